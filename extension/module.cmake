@@ -1,0 +1,86 @@
+# The PHP module qzgettext: the Zend glue in this folder, linked with the
+# core library, built against the PHP that php-config describes.
+
+find_program(PHP_CONFIG NAMES php-config DOC "php-config of the PHP the module is built for")
+if(NOT PHP_CONFIG)
+  message(FATAL_ERROR "php-config not found: set PHP_CONFIG, or QZ_BUILD_PHP_MODULE=OFF")
+endif()
+
+function(qz_php_config option out)
+  execute_process(COMMAND ${PHP_CONFIG} ${option}
+    OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${PHP_CONFIG} ${option} failed")
+  endif()
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+qz_php_config(--includes php_include_flags)
+qz_php_config(--php-binary QZ_PHP_BINARY)
+qz_php_config(--prefix php_prefix)
+qz_php_config(--extension-dir php_extension_dir)
+qz_php_config(--version php_version)
+
+separate_arguments(php_include_flags UNIX_COMMAND "${php_include_flags}")
+set(php_include_dirs "")
+foreach(flag IN LISTS php_include_flags)
+  if(flag MATCHES "^-I(.+)$")
+    list(APPEND php_include_dirs "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+message(STATUS "qzgettext: PHP ${php_version} (${QZ_PHP_BINARY})")
+
+add_library(qzgettext MODULE
+  qzgettext.cpp
+  qz_thread_state.cpp
+  qz_log.cpp
+  qz_registry_lock.cpp
+  qz_setlocale.cpp
+  qz_gettext.cpp
+)
+# The engine finds the module by file name: qzgettext.so here,
+# php_qzgettext.dll on Windows.
+set_target_properties(qzgettext PROPERTIES
+  PREFIX ""
+  OUTPUT_NAME $<IF:$<BOOL:${WIN32}>,php_qzgettext,qzgettext>
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON
+)
+# Zend headers as system headers: their own warnings are not ours.
+target_include_directories(qzgettext SYSTEM PRIVATE ${php_include_dirs})
+target_include_directories(qzgettext PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(qzgettext PRIVATE
+  COMPILE_DL_QZGETTEXT ZEND_COMPILE_DL_EXT=1 ZEND_ENABLE_STATIC_TSRMLS_CACHE=1)
+target_link_libraries(qzgettext PRIVATE qzcore)
+qz_warnings(qzgettext)
+
+if(QZ_BUILD_TESTS)
+  # run-tests.php of the same PHP: beside the extensions on Debian, under
+  # lib/php/build in a PHP built from source.
+  set(QZ_PHP_RUN_TESTS "")
+  foreach(candidate "${php_extension_dir}/build" "${php_prefix}/lib/php/build")
+    if(NOT QZ_PHP_RUN_TESTS AND EXISTS "${candidate}/run-tests.php")
+      set(QZ_PHP_RUN_TESTS "${candidate}/run-tests.php")
+    endif()
+  endforeach()
+  if(NOT QZ_PHP_RUN_TESTS)
+    message(FATAL_ERROR "run-tests.php of ${PHP_CONFIG} not found")
+  endif()
+
+  add_test(NAME qzgettext_phpt
+    COMMAND ${CMAKE_COMMAND}
+      -DPHP=${QZ_PHP_BINARY}
+      -DRUN_TESTS=${QZ_PHP_RUN_TESTS}
+      -DMODULE=$<TARGET_FILE:qzgettext>
+      -DTESTS=${CMAKE_CURRENT_SOURCE_DIR}/tests
+      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/phpt
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_phpt.cmake)
+
+  add_test(NAME qzgettext_phpize_build
+    COMMAND ${CMAKE_COMMAND}
+      -DPHP_CONFIG=${PHP_CONFIG}
+      -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/phpize-build
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/phpize_build.cmake)
+  set_tests_properties(qzgettext_phpize_build PROPERTIES TIMEOUT 600)
+endif()

@@ -1,0 +1,13 @@
+#ifndef QZ_FUNCTIONS_H
+#define QZ_FUNCTIONS_H
+
+#include "qz_zend.h"
+
+// Handlers of the module's PHP functions, with the engine's C linkage. Each
+// parses its own arguments: the function table declares none.
+extern "C" {
+PHP_FUNCTION(qzgettext);
+PHP_FUNCTION(qzsetlocale);
+}
+
+#endif
