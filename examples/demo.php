@@ -1,0 +1,43 @@
+<?php
+// Translates a café conversation into German and French with qzgettext.
+// Usage: php -d extension=qzgettext.so demo.php <catalog folder>
+// The folder holds <language>/LC_MESSAGES/demo.mo for de and fr.
+
+if (!extension_loaded('qzgettext')) {
+    fwrite(STDERR, "the qzgettext module is not loaded\n");
+    exit(1);
+}
+$catalogs = $argv[1] ?? __DIR__ . '/locale';
+
+$messages = [
+    'Welcome to the café',
+    'Good morning',
+    'The menu, please',
+    'A coffee with milk',
+    'Apple pie',
+    'Cheese platter',
+    'Fresh orange juice',
+    'Is this seat free?',
+    'Thank you very much',
+    'The bill, please',
+    'See you soon',
+    'Good evening',
+    // Not in the catalogs: comes back as written.
+    'Have a nice day',
+];
+
+foreach (['de' => 'German', 'fr' => 'French'] as $language => $name) {
+    $index = qzsetlocale($language, 'demo', $catalogs);
+    if ($index === false) {
+        fwrite(STDERR, "no such catalog folder: $catalogs\n");
+        exit(1);
+    }
+    if ($index === 0) {
+        fwrite(STDERR, "no $name catalog under $catalogs\n");
+        exit(1);
+    }
+    echo "== $name\n";
+    foreach ($messages as $message) {
+        echo str_pad($message, 22), ' => ', qzgettext($message), "\n";
+    }
+}

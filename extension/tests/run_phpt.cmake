@@ -1,0 +1,46 @@
+# Runs the .phpt suite with run-tests.php against the built module.
+#   cmake -DPHP=<php> -DRUN_TESTS=<run-tests.php> -DMODULE=<qzgettext.so>
+#         -DTESTS=<this folder> -DWORK=<scratch folder> -P run_phpt.cmake
+# The tests run from a copy in WORK, so that run-tests.php writes its
+# by-products there and two builds (NTS, ZTS) can test at the same time.
+# Fails when a test fails, leaks, is borked or skipped, or when none ran.
+
+foreach(var PHP RUN_TESTS MODULE TESTS WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run_phpt.cmake: ${var} not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(GLOB sources "${TESTS}/*.phpt" "${TESTS}/*.inc")
+file(COPY ${sources} DESTINATION "${WORK}")
+
+# Tests that start PHP themselves (module start-up settings) load the same
+# module into the same binary.
+set(ENV{QZ_TEST_PHP} "${PHP}")
+set(ENV{QZ_TEST_MODULE} "${MODULE}")
+set(ENV{NO_INTERACTION} 1)
+set(ENV{REPORT_EXIT_STATUS} 1)
+
+execute_process(
+  COMMAND "${PHP}" -n "${RUN_TESTS}" -n -q --show-diff -P
+          -d "extension=${MODULE}" "${WORK}"
+  WORKING_DIRECTORY "${WORK}"
+  OUTPUT_VARIABLE output ERROR_VARIABLE output
+  RESULT_VARIABLE status)
+message("${output}")
+
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "run-tests.php reported failures (exit status ${status})")
+endif()
+string(REGEX MATCH "Tests passed *: *([0-9]+)" passed "${output}")
+if(NOT passed OR CMAKE_MATCH_1 EQUAL 0)
+  message(FATAL_ERROR "no test passed")
+endif()
+foreach(kind skipped warned failed)
+  string(REGEX MATCH "Tests ${kind} *: *([0-9]+)" found "${output}")
+  if(found AND NOT CMAKE_MATCH_1 EQUAL 0)
+    message(FATAL_ERROR "${CMAKE_MATCH_1} test(s) ${kind}")
+  endif()
+endforeach()
