@@ -1,0 +1,16 @@
+#include "path_copy.h"
+
+#include <cstring>
+
+void copy_backslash_path(char* destination, const char* argument, size_t length,
+                         const char* suffix, size_t suffix_length) {
+    // strncpy semantics on purpose: a NUL inside the argument ends the path
+    // and the rest of its bytes stay zero, so every later use of the copy as
+    // text stops there.
+    std::strncpy(destination, argument, length);
+    for (size_t i = 0; i < length; ++i) {
+        if (destination[i] == '/') destination[i] = '\\';
+    }
+    if (suffix_length != 0) std::memcpy(destination + length, suffix, suffix_length);
+    destination[length + suffix_length] = '\0';
+}

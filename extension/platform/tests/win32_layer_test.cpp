@@ -1,0 +1,277 @@
+// One table of cases for the Windows calls: it runs against the POSIX
+// stand-in here and against the real calls in the Windows build, so the two
+// must agree.
+
+#include "win32_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qzplat::code_page_utf8;
+using wstring16 = std::basic_string<qzplat::wide_char>;
+
+wstring16 wide(const std::u16string& s) { return wstring16(s.begin(), s.end()); }
+
+wstring16 to_wide(const std::string& utf8) {
+    const int n = qzplat::MultiByteToWideChar(code_page_utf8, 0, utf8.c_str(), -1, nullptr, 0);
+    wstring16 out(static_cast<size_t>(n), 0);
+    qzplat::MultiByteToWideChar(code_page_utf8, 0, utf8.c_str(), -1, out.data(), n);
+    out.pop_back();
+    return out;
+}
+
+std::string to_utf8(const qzplat::wide_char* text) {
+    const int n = qzplat::WideCharToMultiByte(code_page_utf8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    qzplat::WideCharToMultiByte(code_page_utf8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+struct conversion_case {
+    const char* what;
+    std::string utf8;
+    std::u16string utf16;
+    bool well_formed;
+};
+
+const conversion_case conversions[] = {
+    {"ascii", "hello.txt", u"hello.txt", true},
+    {"accented", "caf\xc3\xa9 \xc3\xbc", u"caf\u00e9 \u00fc", true},
+    {"cjk", "\xe4\xb8\xad\xe6\x96\x87", u"\u4e2d\u6587", true},
+    {"surrogate pair", "a\xf0\x9f\x98\x80z", u"a\xd83d\xde00z", true},
+    {"lone high byte", "a\xff" "b", u"a\xfffd" u"b", false},
+    {"truncated two-byte", "a\xc3", u"a\xfffd", false},
+    {"truncated three-byte", "\xe4\xb8x", u"\xfffdx", false},
+    {"encoded surrogate", "\xed\xa0\x80", u"\xfffd\xfffd\xfffd", false},
+    {"overlong slash", "\xc0\xaf", u"\xfffd\xfffd", false},
+    {"above U+10FFFF", "\xf4\x90\x80\x80", u"\xfffd\xfffd\xfffd\xfffd", false},
+    {"stray continuation", "\x80z", u"\xfffdz", false},
+};
+
+TEST(MultiByteToWideChar, ConvertsUtf8WithoutRefusingIllFormedInput) {
+    for (const conversion_case& c : conversions) {
+        SCOPED_TRACE(c.what);
+        const wstring16 expected = wide(c.utf16);
+        const int needed = qzplat::MultiByteToWideChar(code_page_utf8, 0, c.utf8.c_str(), -1, nullptr, 0);
+        ASSERT_EQ(needed, static_cast<int>(expected.size() + 1));
+
+        // The capacity the extension gives, one unit per byte plus the NUL, always suffices.
+        std::vector<qzplat::wide_char> buffer(c.utf8.size() + 1, 0x7777);
+        const int written = qzplat::MultiByteToWideChar(code_page_utf8, 0, c.utf8.c_str(), -1,
+                                                        buffer.data(), static_cast<int>(buffer.size()));
+        ASSERT_EQ(written, needed);
+        EXPECT_EQ(wstring16(buffer.data(), static_cast<size_t>(written - 1)), expected);
+        EXPECT_EQ(buffer[static_cast<size_t>(written - 1)], 0);
+
+        EXPECT_EQ(qzplat::MultiByteToWideChar(code_page_utf8, 0, c.utf8.c_str(), -1, buffer.data(),
+                                              needed - 1),
+                  0)
+            << "a buffer one unit short is refused";
+        const int strict = qzplat::MultiByteToWideChar(code_page_utf8, 0x8 /* MB_ERR_INVALID_CHARS */,
+                                                       c.utf8.c_str(), -1, nullptr, 0);
+        EXPECT_EQ(strict != 0, c.well_formed);
+    }
+}
+
+TEST(WideCharToMultiByte, RoundTripsWellFormedText) {
+    for (const conversion_case& c : conversions) {
+        if (!c.well_formed) continue;
+        SCOPED_TRACE(c.what);
+        const wstring16 source = wide(c.utf16);
+        const int needed = qzplat::WideCharToMultiByte(code_page_utf8, 0, source.c_str(), -1, nullptr,
+                                                       0, nullptr, nullptr);
+        ASSERT_EQ(needed, static_cast<int>(c.utf8.size() + 1));
+        std::string out(static_cast<size_t>(needed), '\x7f');
+        ASSERT_EQ(qzplat::WideCharToMultiByte(code_page_utf8, 0, source.c_str(), -1, out.data(), needed,
+                                              nullptr, nullptr),
+                  needed);
+        EXPECT_EQ(out, c.utf8 + std::string(1, '\0'));
+    }
+}
+
+TEST(WideCharToMultiByte, LoneSurrogateBecomesReplacementCharacter) {
+    const wstring16 source = wide(u"a\xd800z");
+    EXPECT_EQ(to_utf8(source.c_str()), "a\xef\xbf\xbdz");
+}
+
+// A scratch folder named in UTF-8, removed afterwards.
+class ScratchFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        root_ = std::filesystem::temp_directory_path() /
+                ("qzplat-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+        std::filesystem::create_directory(root_);
+        const auto u8 = root_.u8string();
+        forward_ = std::string(u8.begin(), u8.end());
+        std::replace(forward_.begin(), forward_.end(), '\\', '/');
+        base_ = forward_;
+        std::replace(base_.begin(), base_.end(), '/', '\\');
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    wstring16 path(const std::string& relative) const { return to_wide(base_ + "\\" + relative); }
+
+    std::filesystem::path root_;
+    std::string base_;     // backslash-separated
+    std::string forward_;  // slash-separated
+};
+
+const char* const names[] = {
+    "plain.txt",
+    "caf\xc3\xa9.txt",
+    "\xe4\xb8\xad\xe6\x96\x87.txt",
+    "smile \xf0\x9f\x98\x80.txt",
+};
+
+TEST_F(ScratchFolder, FilesWithUtf8NamesAreCreatedReadAndStatted) {
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const wstring16 file = path(name);
+        FILE* out = qzplat::_wfopen(file.c_str(), to_wide("wb").c_str());
+        ASSERT_NE(out, nullptr);
+        const std::string content = std::string("content of ") + name;
+        ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), out), content.size());
+        std::fclose(out);
+
+        FILE* in = qzplat::_wfopen(file.c_str(), to_wide("rb").c_str());
+        ASSERT_NE(in, nullptr);
+        char buffer[128] = {};
+        const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        std::fclose(in);
+        EXPECT_EQ(std::string(buffer, got), content);
+
+        qzplat::file_status status{};
+        ASSERT_EQ(qzplat::_wstat64i32(file.c_str(), &status), 0);
+        EXPECT_EQ(status.size, static_cast<int32_t>(content.size()));
+        EXPECT_EQ(status.mode & 0xF000, 0x8000) << "regular file";
+        EXPECT_GE(status.nlink, 1);
+        EXPECT_GT(status.mtime, 0);
+    }
+}
+
+TEST_F(ScratchFolder, OpeningFailsForMissingFilesDirectoriesAndBadModes) {
+    const wstring16 file = path("exists.txt");
+    FILE* f = qzplat::_wfopen(file.c_str(), to_wide("w").c_str());
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    struct open_case {
+        const char* what;
+        wstring16 path;
+        const char* mode;
+        bool opens;
+    };
+    const open_case cases[] = {
+        {"read existing", file, "r", true},
+        {"read+binary", file, "rb+", true},
+        {"missing file", path("missing.txt"), "r", false},
+        {"a directory", to_wide(base_), "r", false},
+        {"empty mode", file, "", false},
+        {"unknown mode letter", file, "q", false},
+        {"repeated plus", file, "r++", false},
+        {"text and binary", file, "rtb", false},
+        {"forward slashes", to_wide(forward_ + "/exists.txt"), "r", true},
+    };
+    for (const open_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE* opened = qzplat::_wfopen(c.path.c_str(), to_wide(c.mode).c_str());
+        EXPECT_EQ(opened != nullptr, c.opens);
+        if (opened) std::fclose(opened);
+    }
+    qzplat::file_status status{};
+    EXPECT_EQ(qzplat::_wstat64i32(path("missing.txt").c_str(), &status), -1);
+    EXPECT_EQ(qzplat::_wstat64i32(to_wide("").c_str(), &status), -1);
+}
+
+TEST_F(ScratchFolder, CreateDirectoryMakesOneLevelOnly) {
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string dir = std::string("dir ") + name;
+        EXPECT_NE(qzplat::CreateDirectoryW(path(dir).c_str(), nullptr), 0);
+        EXPECT_EQ(qzplat::CreateDirectoryW(path(dir).c_str(), nullptr), 0) << "exists already";
+        qzplat::file_status status{};
+        ASSERT_EQ(qzplat::_wstat64i32(path(dir).c_str(), &status), 0);
+        EXPECT_EQ(status.mode & 0xF000, 0x4000) << "directory";
+    }
+    EXPECT_EQ(qzplat::CreateDirectoryW(path("no parent\\child").c_str(), nullptr), 0);
+    qzplat::file_status status{};
+    EXPECT_EQ(qzplat::_wstat64i32(path("no parent").c_str(), &status), -1);
+}
+
+std::vector<std::string> list(const wstring16& pattern, std::vector<uint32_t>* attributes = nullptr) {
+    std::vector<std::string> found;
+    qzplat::find_data data{};
+    qzplat::find_handle h = qzplat::FindFirstFileW(pattern.c_str(), &data);
+    if (h == qzplat::invalid_find_handle()) return found;
+    do {
+        found.push_back(to_utf8(data.cFileName));
+        if (attributes) attributes->push_back(data.dwFileAttributes);
+    } while (qzplat::FindNextFileW(h, &data));
+    EXPECT_NE(qzplat::FindClose(h), 0);
+    return found;
+}
+
+TEST_F(ScratchFolder, SearchListsDotEntriesAndEveryName) {
+    std::vector<std::string> expected = {".", ".."};
+    for (const char* name : names) {
+        FILE* f = qzplat::_wfopen(path(name).c_str(), to_wide("w").c_str());
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        expected.emplace_back(name);
+    }
+    ASSERT_NE(qzplat::CreateDirectoryW(path("sub \xc3\xa9").c_str(), nullptr), 0);
+    expected.emplace_back("sub \xc3\xa9");
+
+    std::vector<uint32_t> attributes;
+    std::vector<std::string> found = list(path("*"), &attributes);
+    ASSERT_EQ(found.size(), expected.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        const bool is_dir = found[i] == "." || found[i] == ".." || found[i] == "sub \xc3\xa9";
+        EXPECT_EQ((attributes[i] & qzplat::attribute_directory) != 0, is_dir) << found[i];
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+
+    // A trailing separator before the asterisk still lists the folder.
+    EXPECT_EQ(list(to_wide(base_ + "\\\\*")).size(), expected.size());
+    // Without a wildcard the search finds the one name itself.
+    EXPECT_EQ(list(path(names[2])), std::vector<std::string>{names[2]});
+}
+
+TEST_F(ScratchFolder, SearchFailsWhenNothingCanBeListed) {
+    FILE* f = qzplat::_wfopen(path("file.txt").c_str(), to_wide("w").c_str());
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    qzplat::find_data data{};
+    const wstring16 patterns[] = {path("missing\\*"), path("file.txt\\*"), path("nothing-like-this")};
+    for (const wstring16& pattern : patterns) {
+        EXPECT_EQ(qzplat::FindFirstFileW(pattern.c_str(), &data), qzplat::invalid_find_handle());
+    }
+}
+
+TEST_F(ScratchFolder, SearchEndsAndStaysEnded) {
+    qzplat::find_data data{};
+    qzplat::find_handle h = qzplat::FindFirstFileW(path("*").c_str(), &data);
+    ASSERT_NE(h, qzplat::invalid_find_handle());
+    EXPECT_EQ(to_utf8(data.cFileName), ".");
+    ASSERT_NE(qzplat::FindNextFileW(h, &data), 0);
+    EXPECT_EQ(to_utf8(data.cFileName), "..");
+    EXPECT_EQ(qzplat::FindNextFileW(h, &data), 0);
+    EXPECT_EQ(qzplat::FindNextFileW(h, &data), 0);
+    EXPECT_NE(qzplat::FindClose(h), 0);
+}
+
+}  // namespace
