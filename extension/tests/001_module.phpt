@@ -1,5 +1,5 @@
 --TEST--
-Module: name, version, functions in table order without declared parameters, settings and their defaults
+Module: name, version, functions in table order with one untyped variadic parameter, settings and their defaults
 --EXTENSIONS--
 qzgettext
 --FILE--
@@ -7,9 +7,10 @@ qzgettext
 var_dump(extension_loaded('qzgettext'), phpversion('qzgettext'));
 foreach (get_extension_funcs('qzgettext') as $name) {
     $function = new ReflectionFunction($name);
-    printf("%s: %d parameters, %d required, return type %s\n", $name,
-        $function->getNumberOfParameters(), $function->getNumberOfRequiredParameters(),
-        var_export($function->getReturnType(), true));
+    $parameters = array_map(fn ($p) => ($p->isVariadic() ? '...' : '') . '$' . $p->getName()
+        . ($p->hasType() ? ' typed' : ''), $function->getParameters());
+    printf("%s(%s): %d required, return type %s\n", $name, implode(', ', $parameters),
+        $function->getNumberOfRequiredParameters(), var_export($function->getReturnType(), true));
 }
 $settings = ini_get_all('qzgettext');
 ksort($settings);
@@ -24,8 +25,8 @@ foreach (array_keys($settings) as $name) {
 --EXPECT--
 bool(true)
 string(3) "1.1"
-qzgettext: 0 parameters, 0 required, return type NULL
-qzsetlocale: 0 parameters, 0 required, return type NULL
+qzgettext(...$arguments): 0 required, return type NULL
+qzsetlocale(...$arguments): 0 required, return type NULL
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)

@@ -10,11 +10,11 @@ ini_set('qzgettext.logLevel', '2');
 ob_start();
 phpinfo(INFO_MODULES);
 $info = ob_get_clean();
-// The block runs from the module's name line to the next module's.
+// The block runs from the module's name line to the end of its settings.
 $start = strpos($info, "\nqzgettext\n");
-$end = strpos($info, "\n\n\n", $start + 1);
-$block = substr($info, $start + 1, $end === false ? null : $end - $start - 1);
-echo trim($block), "\n";
+$settings = strpos($info, "Directive => Local Value => Master Value\n", $start);
+$end = strpos($info, "\n\n", $settings);
+echo trim(substr($info, $start, $end - $start)), "\n";
 ?>
 --EXPECT--
 qzgettext

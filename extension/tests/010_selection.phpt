@@ -18,7 +18,8 @@ function select(string $locale, string $domain, string $root): void
 {
     echo "qzsetlocale($locale, $domain):\n";
     $result = qzsetlocale($locale, $domain, $root);
-    echo '  => ', var_export($result, true), ', Hello => ', qzgettext('Hello'), "\n";
+    $hello = qzgettext('Hello');
+    echo '  => ', var_export($result, true), ", Hello => $hello\n";
 }
 
 qz_capture_warnings();

@@ -102,6 +102,16 @@ high: 1
   "\303" => "\303"
   "\377\377" => "\377\377"
   "{" => "{"
+one: 1
+  "only" => "einzig"
+  "onl" => "onl"
+  "only!" => "only!"
+  "" => ""
+  "a" => "a"
+  "z" => "z"
+none: 1
+  "" => ""
+  "anything" => "anything"
 many: 1
   0 wrong of 302
   warning: qzgettext(): Failed to find miss in locale de

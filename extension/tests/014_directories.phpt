@@ -74,7 +74,7 @@ select('de');
 failures
 "%s/directories.scratch/missing" => false, Hello [qzgettext(): Invalid directoryDomain]
 ""                           => false, Hello [qzgettext(): Invalid directoryDomain]
-"locale\0junk"               => false, Hello [qzgettext(): Invalid directoryDomain]
-"%s/directories.scratch/locale\0/../elsewhere" => false, Hello [qzgettext(): Invalid directoryDomain]
+"locale\000junk"             => false, Hello [qzgettext(): Invalid directoryDomain]
+"%s/directories.scratch/locale\000/../elsewhere" => false, Hello [qzgettext(): Invalid directoryDomain]
 a language folder taken as the root: a slot of its own
 "de"                         => 0, Hello [loads; qzsetlocale(): Failed to open gettext file for: de Filename: %s; slot 2]

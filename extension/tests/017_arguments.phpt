@@ -9,9 +9,10 @@ qzgettext
 require __DIR__ . '/catalogs.inc';
 $root = qz_scratch('arguments');
 qz_msgfmt($root, 'de', 'app', [['Hello', 'Hallo'], ['42', 'zweiundvierzig'], ['1.5', 'anderthalb']]);
+echo qzsetlocale('de', 'app', $root) === 1 ? "selected\n" : "not selected\n";
+// Nothing is reported before the arguments are accepted.
 qz_capture_warnings();
 ini_set('qzgettext.logLevel', '3');
-echo qzsetlocale('de', 'app', $root) === 1 ? "selected\n" : "not selected\n";
 
 $calls = [
     'qzgettext()' => fn () => qzgettext(),

@@ -19,7 +19,9 @@ $script = <<<'PHP'
 set_error_handler(function ($type, $message) { echo "  warning: ", strtok($message, "\n"), "\n"; return true; });
 // The preloaded slot is keyed by the text "locale/"; a selection keys its
 // slot by the canonical path, so it gets a slot of its own and loads again.
-echo "request: ko => ", qzsetlocale('ko', 'ui', 'locale/'), ", ", qzgettext('Hello'), "\n";
+$index = qzsetlocale('ko', 'ui', 'locale/');
+$hello = qzgettext('Hello');
+echo "request: ko => $index, $hello\n";
 PHP;
 
 echo "== level 3\n";

@@ -26,7 +26,8 @@ set_error_handler(function ($type, $message) { echo "  warning: ", strtok($messa
 $root = $argv[1];
 foreach (['de', 'fr', 'en', 'it', 'xx', 'it'] as $language) {
     $index = qzsetlocale($language, 'app', $root);
-    echo "request: $language => $index, ", qzgettext('Hello'), "\n";
+    $hello = qzgettext('Hello');
+    echo "request: $language => $index, $hello\n";
     ini_set('qzgettext.logLevel', '2');
 }
 PHP;
