@@ -83,4 +83,8 @@ if(QZ_BUILD_TESTS)
       -DWORK=${CMAKE_CURRENT_BINARY_DIR}/phpize-build
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/phpize_build.cmake)
   set_tests_properties(qzgettext_phpize_build PROPERTIES TIMEOUT 600)
+
+  add_test(NAME qzgettext_build_files
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_files_check.cmake)
 endif()

@@ -52,13 +52,13 @@ endif()
 # A one-message catalog, so the check exercises loading and lookup too.
 set(catalog_dir "${WORK}/locale/de/LC_MESSAGES")
 file(MAKE_DIRECTORY "${catalog_dir}")
-set(check [=[
+file(WRITE "${WORK}/check.php" [=[<?php
 $mo = pack('V7', 0x950412de, 0, 1, 28, 36, 0, 0)
     . pack('V2', 5, 44) . pack('V2', 5, 50) . "Hello\0Hallo\0";
 file_put_contents($argv[1] . '/de/LC_MESSAGES/app.mo', $mo);
 echo phpversion('qzgettext'), ' ', qzsetlocale('de', 'app', $argv[1]), ' ', qzgettext('Hello'), "\n";
 ]=])
-run("${php}" -n -d "extension=${module}" -r "${check}" "${WORK}/locale")
+run("${php}" -n -d "extension=${module}" "${WORK}/check.php" "${WORK}/locale")
 string(STRIP "${run_output}" run_output)
 if(NOT run_output STREQUAL "1.1 1 Hallo")
   message(FATAL_ERROR "module built with phpize misbehaves: '${run_output}'")

@@ -1,0 +1,24 @@
+dnl The qzgettext module for phpize builds (and in-tree ext/qzgettext).
+dnl C++17: the Zend glue here, the host-independent core and the platform
+dnl layer's stand-ins for the Windows calls.
+
+PHP_ARG_ENABLE([qzgettext],
+  [whether to enable qzgettext support],
+  [AS_HELP_STRING([--enable-qzgettext], [Enable qzgettext: gettext-style catalogs shared by all request threads])],
+  [no])
+
+if test "$PHP_QZGETTEXT" != "no"; then
+  PHP_REQUIRE_CXX()
+  PHP_CXX_COMPILE_STDCXX([17], [mandatory], [QZGETTEXT_STDCXX])
+
+  qzgettext_glue="qzgettext.cpp qz_thread_state.cpp qz_log.cpp qz_registry_lock.cpp qz_setlocale.cpp qz_gettext.cpp"
+  qzgettext_core="core/catalog_path.cpp core/catalog_registry.cpp core/catalog_table.cpp core/catalog_file.cpp core/mo_loader.cpp core/find_message.cpp core/log_format.cpp core/locale_selection.cpp core/language_list.cpp core/language_load.cpp core/preload.cpp core/registry_release.cpp"
+  qzgettext_platform="platform/path_copy.cpp platform/utf_convert.cpp platform/win32_layer_posix.cpp"
+
+  PHP_NEW_EXTENSION(qzgettext, $qzgettext_glue $qzgettext_core $qzgettext_platform, $ext_shared,,
+    [-DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 $QZGETTEXT_STDCXX -I@ext_srcdir@ -I@ext_srcdir@/core -I@ext_srcdir@/platform], cxx)
+  PHP_ADD_BUILD_DIR([$ext_builddir/core])
+  PHP_ADD_BUILD_DIR([$ext_builddir/platform])
+  PHP_ADD_LIBRARY(stdc++, 1, QZGETTEXT_SHARED_LIBADD)
+  PHP_SUBST(QZGETTEXT_SHARED_LIBADD)
+fi
