@@ -38,6 +38,8 @@ foreach (['de' => 'German', 'fr' => 'French'] as $language => $name) {
     }
     echo "== $name\n";
     foreach ($messages as $message) {
-        echo str_pad($message, 22), ' => ', qzgettext($message), "\n";
+        // Pad by characters, not bytes: the messages are UTF-8.
+        $padding = max(0, 22 - preg_match_all('/./su', $message));
+        echo $message, str_repeat(' ', $padding), ' => ', qzgettext($message), "\n";
     }
 }

@@ -84,6 +84,12 @@ if(QZ_BUILD_TESTS)
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/phpize_build.cmake)
   set_tests_properties(qzgettext_phpize_build PROPERTIES TIMEOUT 600)
 
+  add_test(NAME qzgettext_demo
+    COMMAND bash ${PROJECT_SOURCE_DIR}/examples/run-demo.sh $<TARGET_FILE:qzgettext>)
+  set_tests_properties(qzgettext_demo PROPERTIES
+    ENVIRONMENT "PHP=${QZ_PHP_BINARY}"
+    PASS_REGULAR_EXPRESSION "Willkommen im Café.*Have a nice day +=> Have a nice day.*Bienvenue au café")
+
   add_test(NAME qzgettext_build_files
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_files_check.cmake)

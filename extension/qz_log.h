@@ -13,7 +13,12 @@ inline zend_long log_level_value(const zend_ini_entry* setting)
     if (setting == nullptr || setting->value == nullptr) {
         return 0;
     }
-    return ZEND_STRTOL(ZSTR_VAL(setting->value), nullptr, 0);
+    // The usual value is one digit: read it without a call.
+    const zend_string* value = setting->value;
+    if (ZSTR_LEN(value) == 1 && ZSTR_VAL(value)[0] >= '0' && ZSTR_VAL(value)[0] <= '9') {
+        return ZSTR_VAL(value)[0] - '0';
+    }
+    return ZEND_STRTOL(ZSTR_VAL(value), nullptr, 0);
 }
 
 // During a request: through the entry found at request start.
