@@ -1,6 +1,6 @@
 dnl The qzgettext module for phpize builds (and in-tree ext/qzgettext).
 dnl C++17: the Zend glue here, the host-independent core and the platform
-dnl layer's stand-ins for the Windows calls.
+dnl layer's stand-ins for the Windows calls. Only get_module is exported.
 
 PHP_ARG_ENABLE([qzgettext],
   [whether to enable qzgettext support],
@@ -16,7 +16,7 @@ if test "$PHP_QZGETTEXT" != "no"; then
   qzgettext_platform="platform/path_copy.cpp platform/utf_convert.cpp platform/win32_layer_posix.cpp"
 
   PHP_NEW_EXTENSION(qzgettext, $qzgettext_glue $qzgettext_core $qzgettext_platform, $ext_shared,,
-    [-DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 $QZGETTEXT_STDCXX -I@ext_srcdir@ -I@ext_srcdir@/core -I@ext_srcdir@/platform], cxx)
+    [-DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 $QZGETTEXT_STDCXX -fvisibility=hidden -I@ext_srcdir@ -I@ext_srcdir@/core -I@ext_srcdir@/platform], cxx)
   PHP_ADD_BUILD_DIR([$ext_builddir/core])
   PHP_ADD_BUILD_DIR([$ext_builddir/platform])
   PHP_ADD_LIBRARY(stdc++, 1, QZGETTEXT_SHARED_LIBADD)

@@ -52,6 +52,12 @@ target_include_directories(qzgettext PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(qzgettext PRIVATE
   COMPILE_DL_QZGETTEXT ZEND_COMPILE_DL_EXT=1 ZEND_ENABLE_STATIC_TSRMLS_CACHE=1)
 target_link_libraries(qzgettext PRIVATE qzcore)
+# The module exports get_module alone: the core's and the platform layer's
+# functions stay private, so another module's symbols of the same name can
+# neither replace them nor be replaced by them.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_link_options(qzgettext PRIVATE "LINKER:--exclude-libs,ALL")
+endif()
 qz_warnings(qzgettext)
 
 if(QZ_BUILD_TESTS)
