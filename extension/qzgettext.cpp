@@ -29,8 +29,8 @@ static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE_END
 };
 
-// Registered by module start, and read by name at every use: the module
-// keeps no copy of any of them.
+// Registered by module start. The module keeps no copy of their values: each
+// use reads the current one.
 PHP_INI_BEGIN()
     PHP_INI_ENTRY("qzgettext.preloadDirectory", "locale/", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.preloadLanguages", "zh,ko,ja", PHP_INI_ALL, nullptr)
