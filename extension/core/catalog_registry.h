@@ -43,7 +43,8 @@ bool registry_init_languages(catalog_registry& registry, int slot);
 bool registry_grow_languages(catalog_registry& registry, int slot);
 
 // Records `name` at index language_count[slot] (whose table the loader has
-// stored) and returns that index; 0 when the heap is exhausted.
+// stored) and returns that index; 0 when the heap is exhausted or the list is
+// not initialised or full (nothing is recorded then).
 uint32_t registry_add_language(catalog_registry& registry, int slot, const char* name);
 
 #endif

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "find_message.h"
+
+namespace {
+
+// A msgid table over strings owned by the test, with one guard entry on each
+// side that equals the key being searched: a search that strays outside the
+// table finds a guard and returns an index out of range.
+struct guarded_table {
+    std::vector<std::string> texts;
+    std::vector<catalog_entry> entries;
+
+    explicit guarded_table(std::vector<std::string> sorted) : texts(std::move(sorted)) {
+        entries.resize(texts.size() + 2);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            entries[i + 1] = catalog_entry{static_cast<uint32_t>(texts[i].size()), texts[i].data()};
+        }
+    }
+
+    int32_t find(const std::string& key) {
+        entries.front() = catalog_entry{static_cast<uint32_t>(key.size()), key.data()};
+        entries.back() = entries.front();
+        return find_message(key.data(), static_cast<uint32_t>(key.size()),
+                            static_cast<uint32_t>(texts.size()), entries.data() + 1);
+    }
+};
+
+int32_t linear_find(const std::vector<std::string>& texts, const std::string& key) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == key) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+std::string bytes(const char* text, size_t length) { return std::string(text, length); }
+
+TEST(FindMessage, ExactMatchesOnlyOverSmallTable) {
+    guarded_table table({"", "a", "b", "c"});
+    EXPECT_EQ(table.find(""), 0);
+    EXPECT_EQ(table.find("a"), 1);
+    EXPECT_EQ(table.find("b"), 2);
+    EXPECT_EQ(table.find("c"), 3);
+    EXPECT_EQ(table.find("bb"), -1);
+    EXPECT_EQ(table.find("0"), -1);
+    EXPECT_EQ(table.find("d"), -1);
+    EXPECT_EQ(table.find(bytes("a\0", 2)), -1);
+}
+
+TEST(FindMessage, EmptyTableIsNeverRead) {
+    EXPECT_EQ(find_message("a", 1, 0, nullptr), -1);
+    EXPECT_EQ(find_message("", 0, 0, nullptr), -1);
+}
+
+TEST(FindMessage, OneEntryTableFindsOnlyThatEntry) {
+    guarded_table table({"Open"});
+    EXPECT_EQ(table.find("Open"), 0);
+    for (const char* other : {"", "O", "Ope", "Open ", "Opem", "Opeo", "open"}) {
+        EXPECT_EQ(table.find(other), -1) << other;
+    }
+}
+
+TEST(FindMessage, NulBytesAndHighBytesCompareAsUnsigned) {
+    guarded_table table({"file", bytes("file\0files", 10), "zebra", "\x80", "\xe4\xb8\xad", "\xff"});
+    EXPECT_EQ(table.find(bytes("file\0files", 10)), 1);
+    EXPECT_EQ(table.find("file"), 0);
+    EXPECT_EQ(table.find(bytes("file\0", 5)), -1);
+    EXPECT_EQ(table.find("\x80"), 3);
+    EXPECT_EQ(table.find("\xe4\xb8\xad"), 4);
+    EXPECT_EQ(table.find("\xff"), 5);
+    EXPECT_EQ(table.find("\x7f"), -1);
+}
+
+TEST(FindMessage, AgreesWithLinearSearchOnRandomTables) {
+    // A small alphabet with NUL and high bytes and short strings, so that
+    // tables are full of prefixes and near misses.
+    const char alphabet[] = {'\0', 'a', 'b', '\x7f', '\x80', '\xff'};
+    std::mt19937 random(12345);
+    auto random_text = [&] {
+        std::string text(random() % 5, ' ');
+        for (char& c : text) c = alphabet[random() % sizeof alphabet];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        size_t wanted = round < 300 ? round % 4 : random() % 70;
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < wanted; ++i) texts.push_back(random_text());
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        guarded_table table(texts);
+
+        std::vector<std::string> keys = texts;
+        for (int i = 0; i < 20; ++i) keys.push_back(random_text());
+        for (const std::string& key : keys) {
+            int32_t expected = linear_find(texts, key);
+            ASSERT_EQ(table.find(key), expected)
+                << "round " << round << ", table size " << texts.size() << ", key length "
+                << key.size();
+        }
+    }
+}
+
+}  // namespace

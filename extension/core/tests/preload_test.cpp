@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log_lines.h"
+#include "mo_writer.h"
+#include "preload.h"
+#include "registry_release.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct split_case {
+    const char* list;
+    std::vector<std::string> names;
+};
+
+TEST(SplitLanguageList, CutsAtEveryCommaInPlace) {
+    const split_case cases[] = {
+        {"zh,ko,ja", {"zh", "ko", "ja"}},
+        {"", {""}},
+        {",", {""}},
+        {",,", {"", ""}},
+        {"zh,,ja", {"zh", "", "ja"}},
+        {"zh,", {"zh"}},
+        {",zh", {"", "zh"}},
+        {"zh,ja,", {"zh", "ja"}},
+        {" zh , ko", {" zh ", " ko"}},
+        {"zh", {"zh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::string buffer = c.list;
+        std::vector<char*> names = split_language_list(&buffer[0]);
+        std::vector<std::string> texts(names.begin(), names.end());
+        EXPECT_EQ(texts, c.names);
+        for (char* name : names) {
+            EXPECT_GE(name, &buffer[0]);
+            EXPECT_LE(name, &buffer[0] + buffer.size());
+        }
+        EXPECT_EQ(buffer.find(','), std::string::npos) << "every comma is overwritten";
+        EXPECT_EQ(buffer.size(), std::string(c.list).size());
+    }
+}
+
+const std::vector<mo_message> catalog = {{"", "header"}, {"Open", "translated Open"}};
+
+struct preload_fixture : ::testing::Test {
+    temp_dir dir;
+    catalog_registry registry;
+    log_messages messages;
+
+    ~preload_fixture() override { registry_release(registry); }
+
+    // The directory as configured by default: with a trailing slash.
+    std::string directory() const { return dir.path() + "/"; }
+    void write(std::initializer_list<const char*> languages) {
+        for (const char* language : languages) dir.write_catalog(language, "ui", write_mo(catalog));
+    }
+    void preload(const std::string& languages) {
+        preload_catalogs(registry, directory().c_str(), "ui", languages.c_str(), messages);
+    }
+    std::vector<std::string> languages() const {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < registry.language_count[0]; ++i) {
+            names.push_back(registry.domain_languages[0][i]);
+        }
+        return names;
+    }
+    std::vector<log_line> traces() const {
+        std::vector<log_line> lines;
+        for (const auto& line : log_lines(messages)) {
+            if (line.first == 3) lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(preload_fixture, LoadsEveryListedLanguageIntoSlotZero) {
+    write({"zh", "ko", "ja"});
+    preload("zh,ko,ja");
+    ASSERT_EQ(registry.domain_count, 1u);
+    EXPECT_EQ(std::string(registry.domain_keys[0]), directory() + "\nui");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh", "ko", "ja"}));
+    EXPECT_EQ(registry.language_capacity[0], 5u);
+    EXPECT_EQ(registry.domain_message_count[0], 2u);
+    for (uint32_t i = 1; i < 4; ++i) EXPECT_NE(registry.domain_catalogs[0][i], nullptr);
+    EXPECT_EQ(log_lines(messages), (std::vector<log_line>{
+                                       {3, "Attempting to load: languages zh,ko,ja"},
+                                       {3, "Attempting to load: language zh 1"},
+                                       {3, "Attempting to load: language ko 2"},
+                                       {3, "Attempting to load: language ja 3"},
+                                   }));
+}
+
+TEST_F(preload_fixture, MissingLanguageIsSkippedAndReported) {
+    write({"zh", "ja"});
+    preload("zh,ko,ja");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh", "ja"}));
+    EXPECT_EQ(log_lines(messages), (std::vector<log_line>{
+                                       {3, "Attempting to load: languages zh,ko,ja"},
+                                       {3, "Attempting to load: language zh 1"},
+                                       {3, "Attempting to load: language ko 2"},
+                                       {2, "Failed to open gettext file for: ko Filename: " +
+                                               backslashed(dir.catalog_path("ko", "ui"))},
+                                       {3, "Attempting to load: language ja 2"},
+                                   }));
+}
+
+TEST_F(preload_fixture, RefusedFilesAreReportedAtLevelOne) {
+    write({"zh"});
+    dir.write_catalog("ko", "ui", write_mo(catalog, true));
+    dir.write_catalog("ja", "ui", mo_bytes(10, 0));
+    preload("zh,ko,ja");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh"}));
+    std::vector<log_line> reports;
+    for (const auto& line : log_lines(messages)) {
+        if (line.first != 3) reports.push_back(line);
+    }
+    EXPECT_EQ(reports, (std::vector<log_line>{
+                           {1, "Bad magic for gettext file for: ko Magic Number: de120495"},
+                           {1, "Malformed gettext file for: ja Header: 10 bytes"},
+                       }));
+}
+
+TEST_F(preload_fixture, FifthLanguageGrowsTheListFirst) {
+    write({"de", "fr", "it", "nl", "pl"});
+    preload("de,fr,it,nl,pl");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "de", "fr", "it", "nl", "pl"}));
+    EXPECT_EQ(registry.language_capacity[0], 10u);
+}
+
+TEST_F(preload_fixture, GrowthBeforeAFailedAttemptStays) {
+    write({"de", "fr", "it", "nl"});
+    preload("de,fr,it,nl,pl");
+    EXPECT_EQ(registry.language_count[0], 5u);
+    EXPECT_EQ(registry.language_capacity[0], 10u);
+}
+
+struct attempts_case {
+    const char* list;
+    std::vector<std::string> attempted;
+};
+
+TEST_F(preload_fixture, OneAttemptPerListedNameEmptyOnesIncluded) {
+    const attempts_case cases[] = {
+        {"", {""}},
+        {",", {""}},
+        {"zh,", {"zh"}},
+        {"zh,,ja", {"zh", "", "ja"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        registry_release(registry);
+        messages.clear();
+        preload(c.list);
+        std::vector<log_line> expected = {{3, std::string("Attempting to load: languages ") + c.list}};
+        for (const auto& name : c.attempted) {
+            expected.push_back({3, "Attempting to load: language " + name + " 1"});
+        }
+        EXPECT_EQ(traces(), expected);
+        EXPECT_EQ(languages(), (std::vector<std::string>{"en"}));
+    }
+}
+
+TEST_F(preload_fixture, EmptyNameLooksDirectlyUnderTheDirectory) {
+    preload("");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, "Failed to open gettext file for:  Filename: " +
+                                    backslashed(dir.path() + "//LC_MESSAGES/ui.mo"));
+}
+
+TEST_F(preload_fixture, DuplicatesAndEnglishLoadLikeAnyOtherName) {
+    write({"zh", "en"});
+    preload("zh,en,zh");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh", "en", "zh"}));
+    EXPECT_EQ(registry_find_language(registry, "zh", 0), 1u);
+    EXPECT_EQ(registry_find_language(registry, "en", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#ifndef QZ_TESTS_TEMP_DIR_H
+#define QZ_TESTS_TEMP_DIR_H
+
+#include <string>
+
+#include "mo_writer.h"
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Writes <path>/<language>/LC_MESSAGES/<domain>.mo, creating directories.
+    std::string write_catalog(const std::string& language, const std::string& domain,
+                              const mo_bytes& bytes) const;
+    std::string catalog_path(const std::string& language, const std::string& domain) const;
+
+private:
+    std::string path_;
+};
+
+// The path as the loader reports it: every '/' turned into '\'.
+std::string backslashed(std::string path);
+
+#endif
