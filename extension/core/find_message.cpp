@@ -22,7 +22,9 @@ int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
                      const catalog_entry* msgids) {
     if (count == 0) return -1;
     // Signed indices: hi may drop to -1 below lo. Loaded tables have at most
-    // 2^29 entries (8 descriptor bytes each in a file of at most 4 GiB).
+    // 2^29 entries (8 descriptor bytes each in a file of at most 4 GiB); a
+    // larger count would turn negative, so it is held to the signed range.
+    if (count > INT32_MAX) count = INT32_MAX;
     int32_t lo = 0;
     int32_t hi = static_cast<int32_t>(count - 1);
     int32_t mid = hi / 2;

@@ -10,7 +10,8 @@ enum load_result : int {
     load_ok = 0,
     load_cannot_open = -1,  // detail "Filename: %s"
     load_bad_magic = -2,    // detail "Magic Number: %x"
-    load_malformed = -3,    // truncated or inconsistent file; detail says what
+    load_malformed = -3,    // truncated or inconsistent file, a string count that
+                            // differs from the slot's, or "Out of memory"
 };
 
 constexpr size_t load_detail_size = 256;

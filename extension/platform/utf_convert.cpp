@@ -7,25 +7,52 @@ namespace {
 
 constexpr char16_t replacement = 0xFFFD;
 
-// Bounds of the second byte of a sequence given its lead byte; the others
-// are always 0x80..0xBF. These exclude overlong forms, surrogates and
-// code points above U+10FFFF.
-bool second_byte_ok(unsigned char lead, unsigned char b) {
-    switch (lead) {
-        case 0xE0: return b >= 0xA0 && b <= 0xBF;
-        case 0xED: return b >= 0x80 && b <= 0x9F;
-        case 0xF0: return b >= 0x90 && b <= 0xBF;
-        case 0xF4: return b >= 0x80 && b <= 0x8F;
-        default: return b >= 0x80 && b <= 0xBF;
-    }
+// Continuation bytes after a lead byte: 1 to 3, or 0 for a byte that cannot
+// start a sequence (C0, C1, F5 to FF, and the continuation bytes themselves).
+int continuation_count(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return 0;
 }
 
-int sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Decodes one sequence starting with a lead byte at bytes[0]; returns the
+// code point, or -1 when ill-formed. `consumed` is how many bytes the
+// sequence (or its ill-formed part, which becomes one U+FFFD) covers.
+// A continuation byte whose value makes the sequence overlong, a surrogate
+// or too large is taken with the lead before the sequence is refused; the
+// next byte starts afresh. That is how Windows decodes.
+int32_t decode_sequence(const unsigned char* bytes, size_t available, size_t& consumed) {
+    const unsigned char lead = bytes[0];
+    const int extra = continuation_count(lead);
+    consumed = 1;
+    if (extra == 0) return -1;
+    uint32_t cp = lead & (extra == 1 ? 0x1Fu : extra == 2 ? 0x0Fu : 0x07u);
+    auto take = [&](uint32_t& value) {
+        if (consumed >= available || !is_continuation(bytes[consumed])) return false;
+        value = (cp << 6) | (bytes[consumed] & 0x3Fu);
+        return true;
+    };
+    uint32_t next = 0;
+    if (extra == 3) {
+        if (!take(next)) return -1;
+        cp = next;
+        ++consumed;
+        if (cp < 0x10) return -1;  // overlong four-byte form
+    }
+    if (extra >= 2) {
+        if (!take(next)) return -1;
+        if (next >= (0x110000 >> 6)) return -1;  // above U+10FFFF, byte not taken
+        cp = next;
+        ++consumed;
+        if (cp < 0x20) return -1;                                // overlong three-byte form
+        if (cp >= (0xD800 >> 6) && cp <= (0xDFFF >> 6)) return -1;  // surrogate
+    }
+    if (!take(next)) return -1;
+    ++consumed;
+    return static_cast<int32_t>(next);
 }
 
 void append_code_point(std::u16string& out, uint32_t cp) {
@@ -62,38 +89,19 @@ bool utf8_to_utf16(const char* text, size_t length, std::u16string& out, bool st
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < length) {
-        const unsigned char lead = bytes[i];
-        const int need = sequence_length(lead);
-        if (need == 1) {
-            out.push_back(lead);
-            ++i;
+        if (bytes[i] < 0x80) {
+            out.push_back(bytes[i++]);
             continue;
         }
-        if (need == 0) {  // a byte that can never start a sequence
+        size_t consumed = 0;
+        const int32_t cp = decode_sequence(bytes + i, length - i, consumed);
+        if (cp < 0) {
             if (strict) return false;
             out.push_back(replacement);
-            ++i;
-            continue;
-        }
-        // Take continuation bytes while they are valid; a sequence cut short
-        // is one maximal subpart and becomes a single U+FFFD.
-        int taken = 1;
-        uint32_t cp = need == 2 ? (lead & 0x1Fu) : need == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
-        while (taken < need && i + taken < length) {
-            const unsigned char b = bytes[i + taken];
-            const bool ok = taken == 1 ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
-            if (!ok) break;
-            cp = (cp << 6) | (b & 0x3Fu);
-            ++taken;
-        }
-        if (taken == need) {
-            append_code_point(out, cp);
-            i += static_cast<size_t>(need);
         } else {
-            if (strict) return false;
-            out.push_back(replacement);
-            i += static_cast<size_t>(taken);
+            append_code_point(out, static_cast<uint32_t>(cp));
         }
+        i += consumed;
     }
     return true;
 }

@@ -1,10 +1,10 @@
 #ifndef QZ_UTF_CONVERT_H
 #define QZ_UTF_CONVERT_H
 
-// UTF-8 <-> UTF-16 the way Windows converts without its strict flags: every
-// maximal ill-formed subsequence of UTF-8 becomes one U+FFFD, and a lone
-// surrogate in UTF-16 becomes U+FFFD in UTF-8. Used by the POSIX stand-in of
-// the Windows layer.
+// UTF-8 <-> UTF-16 the way Windows converts without its strict flags: an
+// ill-formed UTF-8 sequence becomes U+FFFD (see decode_sequence for where one
+// ends), and a lone surrogate in UTF-16 becomes U+FFFD in UTF-8. Used by the
+// POSIX stand-in of the Windows layer.
 
 #include <cstddef>
 #include <string>

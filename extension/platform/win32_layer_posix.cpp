@@ -21,7 +21,7 @@ namespace {
 
 constexpr unsigned long strict_utf8_flag = 0x8;   // MB_ERR_INVALID_CHARS
 constexpr unsigned long strict_utf16_flag = 0x80; // WC_ERR_INVALID_CHARS
-constexpr uint32_t attribute_normal = 0x80;
+constexpr uint32_t attribute_archive = 0x20;  // what Windows reports for a plain file
 constexpr size_t name_capacity = sizeof(find_data::cFileName) / sizeof(wide_char);
 
 size_t wide_length(const wide_char* text) {
@@ -38,27 +38,20 @@ std::string posix_path(const wide_char* path) {
     return out;
 }
 
-// The C run time accepts r, w or a, then '+', one of t/b, and a few
-// extension letters, each at most once; anything else is an invalid mode.
+// The C run time takes r, w or a, then flags up to a ',' (which starts an
+// encoding clause). Letters it does not know, repeats and t/b are harmless
+// here; '+' opens for update and "wx" refuses an existing file.
 bool posix_mode(const wide_char* mode, std::string& out) {
     if (mode[0] != u'r' && mode[0] != u'w' && mode[0] != u'a') return false;
-    out.assign(1, static_cast<char>(mode[0]));
-    std::string seen;
-    bool text_or_binary = false;
-    for (const wide_char* m = mode + 1; *m != 0; ++m) {
-        const wide_char c = *m;
-        if (c == u' ') continue;
-        if (c > 0x7F || std::strchr("+tbxcnNSRTD", static_cast<char>(c)) == nullptr) return false;
-        const char ch = static_cast<char>(c);
-        if (seen.find(ch) != std::string::npos) return false;
-        seen.push_back(ch);
-        if (ch == 't' || ch == 'b') {
-            if (text_or_binary) return false;
-            text_or_binary = true;
-        }
-        if (ch == 'x' && mode[0] != u'w') return false;
-        if (ch == '+' || ch == 'x') out.push_back(ch);
+    bool update = false;
+    bool exclusive = false;
+    for (const wide_char* m = mode + 1; *m != 0 && *m != u','; ++m) {
+        if (*m == u'+') update = true;
+        if (*m == u'x') exclusive = true;
     }
+    out.assign(1, static_cast<char>(mode[0]));
+    if (update) out.push_back('+');
+    if (exclusive && mode[0] == u'w') out.push_back('x');
     return true;
 }
 
@@ -113,7 +106,7 @@ bool fill_entry(const std::string& directory, const std::string& name, find_data
     struct stat st {};
     const std::string full = directory + "/" + name;
     if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) return true;
-    data.dwFileAttributes = S_ISDIR(st.st_mode) ? attribute_directory : attribute_normal;
+    data.dwFileAttributes = S_ISDIR(st.st_mode) ? attribute_directory : attribute_archive;
     const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     data.nFileSizeHigh = static_cast<uint32_t>(size >> 32);
     data.nFileSizeLow = static_cast<uint32_t>(size);
@@ -123,12 +116,19 @@ bool fill_entry(const std::string& directory, const std::string& name, find_data
     return true;
 }
 
-// "." and ".." first, as NTFS delivers them, then the names in a fixed order.
+// "." and ".." first, then the names without regard to letter case, as NTFS
+// delivers them.
 bool listing_order(const std::string& a, const std::string& b) {
     const int rank_a = a == "." ? 0 : a == ".." ? 1 : 2;
     const int rank_b = b == "." ? 0 : b == ".." ? 1 : 2;
     if (rank_a != rank_b) return rank_a < rank_b;
-    return a < b;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold(a[i]));
+        const auto y = static_cast<unsigned char>(fold(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 }  // namespace
@@ -205,8 +205,11 @@ find_handle FindFirstFileW(const wide_char* pattern, find_data* data) {
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) return invalid_find_handle();
     std::vector<std::string> names;
+    const bool root = directory == "/";  // a drive's root has no "." or ".."
     while (const dirent* entry = readdir(dir)) {
-        if (name_matches(name_pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
+        const std::string name = entry->d_name;
+        if (root && (name == "." || name == "..")) continue;
+        if (name_matches(name_pattern.c_str(), name.c_str())) names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end(), listing_order);

@@ -51,9 +51,15 @@ const conversion_case conversions[] = {
     {"lone high byte", "a\xff" "b", u"a\xfffd" u"b", false},
     {"truncated two-byte", "a\xc3", u"a\xfffd", false},
     {"truncated three-byte", "\xe4\xb8x", u"\xfffdx", false},
-    {"encoded surrogate", "\xed\xa0\x80", u"\xfffd\xfffd\xfffd", false},
-    {"overlong slash", "\xc0\xaf", u"\xfffd\xfffd", false},
-    {"above U+10FFFF", "\xf4\x90\x80\x80", u"\xfffd\xfffd\xfffd\xfffd", false},
+    {"cut four-byte", "\xf0\x9f\x98", u"\xfffd", false},
+    // A continuation byte that makes the sequence invalid goes with the lead.
+    {"encoded surrogate", "\xed\xa0\x80", u"\xfffd\xfffd", false},
+    {"overlong three-byte", "\xe0\x80\x80", u"\xfffd\xfffd", false},
+    {"overlong four-byte", "\xf0\x8f\xbf\xbf", u"\xfffd\xfffd\xfffd", false},
+    {"above U+10FFFF", "\xf4\x90\x80\x80", u"\xfffd\xfffd\xfffd", false},
+    {"overlong two-byte", "\xc0\xaf", u"\xfffd\xfffd", false},
+    {"never a lead", "\xf5\x80", u"\xfffd\xfffd", false},
+    {"highest code points", "\xef\xbf\xbf\xf4\x8f\xbf\xbf", u"\xffff\xdbff\xdfff", true},
     {"stray continuation", "\x80z", u"\xfffdz", false},
 };
 
@@ -176,12 +182,11 @@ TEST_F(ScratchFolder, OpeningFailsForMissingFilesDirectoriesAndBadModes) {
     const open_case cases[] = {
         {"read existing", file, "r", true},
         {"read+binary", file, "rb+", true},
+        {"repeated flags are ignored", file, "r++", true},
         {"missing file", path("missing.txt"), "r", false},
         {"a directory", to_wide(base_), "r", false},
         {"empty mode", file, "", false},
-        {"unknown mode letter", file, "q", false},
-        {"repeated plus", file, "r++", false},
-        {"text and binary", file, "rtb", false},
+        {"mode not r, w or a", file, "q", false},
         {"forward slashes", to_wide(forward_ + "/exists.txt"), "r", true},
     };
     for (const open_case& c : cases) {
@@ -237,6 +242,8 @@ TEST_F(ScratchFolder, SearchListsDotEntriesAndEveryName) {
     std::vector<uint32_t> attributes;
     std::vector<std::string> found = list(path("*"), &attributes);
     ASSERT_EQ(found.size(), expected.size());
+    EXPECT_EQ(found[0], ".");
+    EXPECT_EQ(found[1], "..");
     for (size_t i = 0; i < found.size(); ++i) {
         const bool is_dir = found[i] == "." || found[i] == ".." || found[i] == "sub \xc3\xa9";
         EXPECT_EQ((attributes[i] & qzplat::attribute_directory) != 0, is_dir) << found[i];
