@@ -1,6 +1,13 @@
 # The PHP module qzgettext: the Zend glue in this folder, linked with the
 # core library, built against the PHP that php-config describes.
 
+# A cross build has no php-config for its target unless one is named: the
+# build machine's would describe the wrong PHP.
+if(CMAKE_CROSSCOMPILING AND NOT PHP_CONFIG)
+  message(STATUS "qzgettext: cross build without PHP_CONFIG, PHP module skipped")
+  return()
+endif()
+
 find_program(PHP_CONFIG NAMES php-config DOC "php-config of the PHP the module is built for")
 if(NOT PHP_CONFIG)
   message(FATAL_ERROR "php-config not found: set PHP_CONFIG, or QZ_BUILD_PHP_MODULE=OFF")
