@@ -15,12 +15,14 @@ ZEND_TSRMLS_CACHE_DEFINE()
 #endif
 
 // Every function parses its own arguments, so all of them share one record:
-// no required argument, no types, no return type. Its one parameter is an
-// untyped variadic because an engine built for debugging checks every call
-// against the record first, and takes any argument beyond those declared
-// for an error the function failed to raise.
+// no required argument, no parameters, no return type. An engine built for
+// debugging checks every call against the record first and takes any
+// argument beyond those declared for an error the function failed to raise,
+// so there the record declares one untyped variadic parameter instead.
 ZEND_BEGIN_ARG_INFO_EX(arginfo_qz_any, 0, 0, 0)
+#if ZEND_DEBUG
     ZEND_ARG_VARIADIC_INFO(0, arguments)
+#endif
 ZEND_END_ARG_INFO()
 
 static const zend_function_entry qzgettext_functions[] = {

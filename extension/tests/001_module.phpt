@@ -1,5 +1,5 @@
 --TEST--
-Module: name, version, functions in table order with one untyped variadic parameter, settings and their defaults
+Module: name, version, functions in table order without declared parameters, settings and their defaults
 --EXTENSIONS--
 qzgettext
 --FILE--
@@ -9,7 +9,11 @@ foreach (get_extension_funcs('qzgettext') as $name) {
     $function = new ReflectionFunction($name);
     $parameters = array_map(fn ($p) => ($p->isVariadic() ? '...' : '') . '$' . $p->getName()
         . ($p->hasType() ? ' typed' : ''), $function->getParameters());
-    printf("%s(%s): %d required, return type %s\n", $name, implode(', ', $parameters),
+    // A debugging engine checks calls against the declared parameters, so
+    // there the shared record declares one untyped variadic.
+    $declared = PHP_DEBUG ? ['...$arguments'] : [];
+    printf("%s(%s): %d required, return type %s\n", $name,
+        $parameters === $declared ? '' : 'unexpected: ' . implode(', ', $parameters),
         $function->getNumberOfRequiredParameters(), var_export($function->getReturnType(), true));
 }
 $settings = ini_get_all('qzgettext');
@@ -25,8 +29,8 @@ foreach (array_keys($settings) as $name) {
 --EXPECT--
 bool(true)
 string(3) "1.1"
-qzgettext(...$arguments): 0 required, return type NULL
-qzsetlocale(...$arguments): 0 required, return type NULL
+qzgettext(): 0 required, return type NULL
+qzsetlocale(): 0 required, return type NULL
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)
