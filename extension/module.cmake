@@ -103,6 +103,12 @@ if(QZ_BUILD_TESTS)
     ENVIRONMENT "PHP=${QZ_PHP_BINARY}"
     PASS_REGULAR_EXPRESSION "Willkommen im Café.*Have a nice day +=> Have a nice day.*Bienvenue au café")
 
+  # Threads at once in one process: needs a thread-safe engine with the
+  # embed SAPI, which tests/zts_host checks for itself.
+  if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+    add_subdirectory(tests/zts_host)
+  endif()
+
   add_test(NAME qzgettext_build_files
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_files_check.cmake)
