@@ -3,8 +3,8 @@
 // root), and runs the request script on many threads at once. Fails when
 // any request gets a wrong result or does not finish, when a catalog file
 // is read more or less than once per slot and language, when the engine
-// reports leaked request memory, or when memory grows with the number of
-// requests.
+// reports leaked request memory, or when memory or open descriptors grow
+// with the number of requests.
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 
 #include "host_options.h"
 #include "load_checks.h"
-#include "process_memory.h"
+#include "process_usage.h"
 #include "request_outcome.h"
 #include "stderr_capture.h"
 #include "thread_gate.h"
@@ -135,13 +135,14 @@ std::string engine_settings(const host_options& options, const run_grid& grid)
            "variables_order=EGPCS\n";
 }
 
-void print_memory(const char* when, const memory_use& use)
+void print_usage(const char* when, const process_usage& use)
 {
-    std::printf("memory %s: resident %ld KiB, C heap in use %zu bytes\n", when, use.resident_kib,
-                use.heap_in_use);
+    std::printf("process %s: resident %ld KiB, C heap in use %zu bytes, %ld open descriptors\n",
+                when, use.resident_kib, use.heap_in_use, use.open_descriptors);
 }
 
-int check_memory(const host_options& options, const memory_use& before, const memory_use& after)
+int check_usage(const host_options& options, const process_usage& before,
+                const process_usage& after)
 {
     int faults = 0;
     const long resident_growth = after.resident_kib - before.resident_kib;
@@ -161,6 +162,11 @@ int check_memory(const host_options& options, const memory_use& before, const me
     }
     if (heap_growth > options.heap_growth_bytes) {
         std::printf("FAULT: C heap grows with the number of requests\n");
+        ++faults;
+    }
+    if (before.open_descriptors < 0 || after.open_descriptors != before.open_descriptors) {
+        std::printf("FAULT: open descriptors %ld after warm-up, %ld at the end\n",
+                    before.open_descriptors, after.open_descriptors);
         ++faults;
     }
     return faults;
@@ -245,10 +251,10 @@ int main(int argc, char** argv)
     }
     gate_pass(gate);   // every thread starts its first request now
     gate_pass(gate);   // warm-up finished
-    const memory_use before = memory_now();
+    const process_usage before = process_usage_now();
     gate_pass(gate);
     gate_pass(gate);   // all requests finished
-    const memory_use after = memory_now();
+    const process_usage after = process_usage_now();
     gate_pass(gate);
     for (std::thread& thread : threads) {
         thread.join();
@@ -280,9 +286,9 @@ int main(int argc, char** argv)
         ++faults;
     }
     faults += check_loads(tally, grid);
-    print_memory("after warm-up", before);
-    print_memory("at the end", after);
-    faults += check_memory(options, before, after);
+    print_usage("after warm-up", before);
+    print_usage("at the end", after);
+    faults += check_usage(options, before, after);
     if (!engine_errors.empty()) {
         std::printf("engine's standard error (%zu bytes), beginning:\n%s\n", engine_errors.size(),
                     engine_errors.substr(0, 1500).c_str());
