@@ -208,6 +208,7 @@ int check_requests(const host_options& options, const std::vector<thread_result>
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     host_options options;
     if (parse_host_options(argc, argv, options) != 0) {
         return 2;
