@@ -44,6 +44,10 @@ add_library(qzgettext MODULE
   qz_registry_lock.cpp
   qz_setlocale.cpp
   qz_gettext.cpp
+  qz_wide_path.cpp
+  qz_file_functions.cpp
+  qz_dir_handle.cpp
+  qz_dir_functions.cpp
 )
 # The engine finds the module by file name: qzgettext.so here,
 # php_qzgettext.dll on Windows.
