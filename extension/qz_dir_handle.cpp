@@ -1,7 +1,5 @@
 #include "qz_dir_handle.h"
 
-#include "qz_zend.h"
-
 dir_handle* find_dir_handle(dir_handle* list, int32_t id)
 {
     for (dir_handle* handle = list; handle != nullptr; handle = handle->next) {

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The engine's headers first, as in every source of the module: on Windows
+// they include the system headers in the order and with the settings they
+// need.
+#include "qz_zend.h"
 #include "win32_layer.h"
 
 // One open directory listing of a request, in request memory, linked from

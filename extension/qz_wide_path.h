@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The engine's headers first, as in every source of the module: on Windows
+// they include the system headers in the order and with the settings they
+// need.
 #include "qz_zend.h"
 #include "win32_layer.h"
 
