@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compiles the demo catalogs with msgfmt into a temporary folder and runs
-# the demo with the module built in build/ (or the one given as $1).
+# the demo with the module built in build/ (or the one given as $1), then
+# the listing of a folder with non-ASCII names.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 module="${1:-$here/../build/extension/qzgettext.so}"
@@ -14,3 +15,4 @@ for po in "$here"/locale/*/demo.po; do
   msgfmt -o "$catalogs/$language/LC_MESSAGES/demo.mo" "$po"
 done
 "$php" -n -d "extension=$module" "$here/demo.php" "$catalogs"
+"$php" -n -d "extension=$module" "$here/wide-files.php"

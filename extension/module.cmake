@@ -44,6 +44,10 @@ add_library(qzgettext MODULE
   qz_registry_lock.cpp
   qz_setlocale.cpp
   qz_gettext.cpp
+  qz_wide_path.cpp
+  qz_file_functions.cpp
+  qz_dir_handle.cpp
+  qz_dir_functions.cpp
 )
 # The engine finds the module by file name: qzgettext.so here,
 # php_qzgettext.dll on Windows.
@@ -101,7 +105,7 @@ if(QZ_BUILD_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/examples/run-demo.sh $<TARGET_FILE:qzgettext>)
   set_tests_properties(qzgettext_demo PROPERTIES
     ENVIRONMENT "PHP=${QZ_PHP_BINARY}"
-    PASS_REGULAR_EXPRESSION "Willkommen im Café.*Have a nice day +=> Have a nice day.*Bienvenue au café")
+    PASS_REGULAR_EXPRESSION "Willkommen im Café.*Have a nice day +=> Have a nice day.*Bienvenue au café.*Listed through qzwopendir.*35 bytes  café crème.txt.*folder     Ünïcödé folder.*54 bytes  😀 smile.txt.*Read through qzwfopen: café crème.txt.Un café crème, s'il vous plaît.")
 
   # Threads at once in one process: needs a thread-safe engine with the
   # embed SAPI, which tests/zts_host checks for itself.

@@ -8,6 +8,12 @@
 extern "C" {
 PHP_FUNCTION(qzgettext);
 PHP_FUNCTION(qzsetlocale);
+PHP_FUNCTION(qzwfopen);
+PHP_FUNCTION(qzwstat);
+PHP_FUNCTION(qzwopendir);
+PHP_FUNCTION(qzwcreatedirectory);
+PHP_FUNCTION(qzwreaddir);
+PHP_FUNCTION(qzwclosedir);
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "qz_thread_state.h"
 
+#include "qz_dir_handle.h"
+
 #ifdef ZTS
 ts_rsrc_id state_id;
 
@@ -34,4 +36,5 @@ void thread_state_release()
     thread_state* state = current_thread_state();
     efree(state->locale);
     state->locale = nullptr;
+    close_dir_handles(state->dir_handles);
 }

@@ -47,7 +47,8 @@ inline thread_state* current_thread_state()
 }
 #endif
 
-// Module start and request start/end.
+// Module start and request start/end. The request end also closes the
+// listings the script left open.
 void thread_state_allocate();
 void thread_state_reset();
 void thread_state_release();

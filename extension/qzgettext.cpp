@@ -28,6 +28,12 @@ ZEND_END_ARG_INFO()
 static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE(qzgettext, arginfo_qz_any)
     ZEND_FE(qzsetlocale, arginfo_qz_any)
+    ZEND_FE(qzwfopen, arginfo_qz_any)
+    ZEND_FE(qzwstat, arginfo_qz_any)
+    ZEND_FE(qzwopendir, arginfo_qz_any)
+    ZEND_FE(qzwcreatedirectory, arginfo_qz_any)
+    ZEND_FE(qzwreaddir, arginfo_qz_any)
+    ZEND_FE(qzwclosedir, arginfo_qz_any)
     ZEND_FE_END
 };
 

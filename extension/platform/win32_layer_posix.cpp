@@ -92,7 +92,10 @@ bool name_matches(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
+// Like the system's search handle, a search keeps its directory open until
+// FindClose: a search never closed stays visible as an open descriptor.
 struct search {
+    DIR* directory = nullptr;
     std::vector<find_data> entries;
     size_t next = 0;
 };
@@ -211,15 +214,16 @@ find_handle FindFirstFileW(const wide_char* pattern, find_data* data) {
         if (root && (name == "." || name == "..")) continue;
         if (name_matches(name_pattern.c_str(), name.c_str())) names.push_back(name);
     }
-    closedir(dir);
     std::sort(names.begin(), names.end(), listing_order);
 
     auto* found = new search;
+    found->directory = dir;
     for (const std::string& name : names) {
         find_data entry;
         if (fill_entry(directory, name, entry)) found->entries.push_back(entry);
     }
     if (found->entries.empty()) {
+        closedir(dir);
         delete found;
         return invalid_find_handle();
     }
@@ -238,7 +242,9 @@ int FindNextFileW(find_handle handle, find_data* data) {
 
 int FindClose(find_handle handle) {
     if (handle == invalid_find_handle() || handle == nullptr) return 0;
-    delete static_cast<search*>(handle);
+    auto* s = static_cast<search*>(handle);
+    closedir(s->directory);
+    delete s;
     return 1;
 }
 

@@ -31,6 +31,12 @@ bool(true)
 string(3) "1.1"
 qzgettext(): 0 required, return type NULL
 qzsetlocale(): 0 required, return type NULL
+qzwfopen(): 0 required, return type NULL
+qzwstat(): 0 required, return type NULL
+qzwopendir(): 0 required, return type NULL
+qzwcreatedirectory(): 0 required, return type NULL
+qzwreaddir(): 0 required, return type NULL
+qzwclosedir(): 0 required, return type NULL
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)

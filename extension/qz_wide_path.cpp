@@ -1,0 +1,42 @@
+#include "qz_wide_path.h"
+
+#include <climits>
+
+#include "path_copy.h"
+
+bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_length)
+{
+    constexpr size_t limit = INT_MAX;
+    if (length >= limit || suffix_length >= limit - length) {
+        zend_argument_value_error(arg_num, "is too long");
+        return false;
+    }
+    return true;
+}
+
+qzplat::wide_char* utf8_to_wide(const char* text, uint32_t capacity)
+{
+    auto* wide = static_cast<qzplat::wide_char*>(safe_emalloc(capacity, sizeof(qzplat::wide_char), 0));
+    qzplat::MultiByteToWideChar(qzplat::code_page_utf8, 0, text, -1, wide,
+                                static_cast<int>(capacity));
+    return wide;
+}
+
+wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
+                       size_t suffix_length)
+{
+    const size_t size = length + suffix_length + 1;
+    wide_path path;
+    path.text = static_cast<char*>(emalloc(size));
+    copy_backslash_path(path.text, argument, length, suffix, suffix_length);
+    path.wide = utf8_to_wide(path.text, static_cast<uint32_t>(size));
+    return path;
+}
+
+void release_wide_path(wide_path& path)
+{
+    efree(path.wide);
+    efree(path.text);
+    path.wide = nullptr;
+    path.text = nullptr;
+}
