@@ -5,6 +5,7 @@
 // The host passes the thread and request numbers as QZ_THREAD and
 // QZ_REQUEST.
 require_once __DIR__ . '/grid.inc';
+require_once __DIR__ . '/listings.inc';
 $config = require __DIR__ . '/config.php';
 
 final class tally
@@ -14,13 +15,18 @@ final class tally
     public string $where = '';
 }
 
+// Every report stays on one line, so that the host can tell them apart.
+function one_line(mixed $value): string
+{
+    return str_replace(["\r", "\n"], ['\\r', ' '], var_export($value, true));
+}
+
 function check(tally $tally, string $what, mixed $got, mixed $want): void
 {
     $tally->checks++;
     if ($got !== $want) {
         $tally->wrong++;
-        echo "WRONG {$tally->where} $what: got ", var_export($got, true),
-            ', want ', var_export($want, true), "\n";
+        echo "WRONG {$tally->where} $what: got ", one_line($got), ', want ', one_line($want), "\n";
     }
 }
 
@@ -151,5 +157,7 @@ if ($request === 0) {
 $tally->where = '[no directory]';
 check($tally, 'index', select($languages[0], $domains[0], 'catalogs/none'), false);
 check($tally, 'after failed selection', qzgettext('Shared one'), 'Shared one');
+
+check_listings($tally, $config, $thread, $request);
 
 echo "DONE checks={$tally->checks} wrong={$tally->wrong}\n";

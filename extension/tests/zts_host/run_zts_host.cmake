@@ -14,7 +14,8 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-file(COPY "${SOURCE}/grid.inc" "${SOURCE}/setup.php" "${SOURCE}/request.php" DESTINATION "${WORK}")
+file(COPY "${SOURCE}/grid.inc" "${SOURCE}/listings.inc" "${SOURCE}/setup.php"
+  "${SOURCE}/request.php" DESTINATION "${WORK}")
 
 # Six languages, two domains, a language without any catalog; the first
 # root's "ui" catalogs of two languages are preloaded at module start.

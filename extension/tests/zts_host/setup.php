@@ -1,7 +1,8 @@
 <?php
 // Prepares a work folder for the threaded run: GNU msgfmt catalogs for
-// every directory, language and domain; config.php, which tells each
-// request what it may select and what to expect; grid.txt for the host.
+// every directory, language and domain; a folder of non-ASCII names to
+// list; config.php, which tells each request what it may select and what
+// to expect; grid.txt for the host.
 //   php setup.php <work> <languages> <domains> <missing language>
 //                 <preloaded languages> <preload domain>
 // Lists are comma-separated. The missing language has no catalog anywhere.
@@ -48,6 +49,20 @@ foreach ($roots as $tag => $root) {
         }
     }
 }
+// A folder that every request lists at the same time, with names far from
+// ASCII: accents, CJK, Greek, a character outside the Basic Multilingual
+// Plane, blanks, and a subfolder.
+$shared = "$work/listing/shared-共有";
+$sharedNames = ['Grüße.txt', '日本語.txt', '😀 smile.txt', 'Ελληνικά.md', 'naïve café', 'Ordner-ä', 'readme'];
+mkdir($shared, 0777, true);
+foreach ($sharedNames as $name) {
+    if ($name === 'Ordner-ä') {
+        mkdir("$shared/$name");
+    } else {
+        file_put_contents("$shared/$name", $name);
+    }
+}
+
 $a = realpath($roots['A']);
 $b = realpath($roots['B']);
 
@@ -67,6 +82,10 @@ $config = [
         ['path' => './catalogs/b-été/../a/', 'tag' => 'A'],
         ['path' => $b, 'tag' => 'B'],
     ],
+    // Each request makes its own folder below listing_root.
+    'listing_root' => realpath("$work/listing"),
+    'shared_listing' => realpath($shared),
+    'shared_names' => $sharedNames,
 ];
 file_put_contents("$work/config.php", "<?php\nreturn " . var_export($config, true) . ";\n");
 
