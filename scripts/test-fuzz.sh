@@ -21,6 +21,11 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   echo "fuzz: SKIPPED, clang/clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)"
   exit 0
 fi
+# clang without its sanitizer runtimes (a separate package) cannot link.
+if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' | clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null - >/dev/null 2>&1; then
+  echo "fuzz: SKIPPED, clang cannot link -fsanitize=fuzzer,address,undefined programs (Debian: apt-get install libclang-rt-14-dev)"
+  exit 0
+fi
 
 seconds=${1:-${QZ_FUZZ_SECONDS:-60}}
 only=${QZ_FUZZ_ONLY:-}

@@ -19,6 +19,11 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   echo "sanitizers: SKIPPED, clang/clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)"
   exit 0
 fi
+# clang without its sanitizer runtimes (a separate package) cannot link.
+if ! echo 'int main() { return 0; }' | clang++ -x c++ -fsanitize=address,undefined -o /dev/null - >/dev/null 2>&1; then
+  echo "sanitizers: SKIPPED, clang cannot link -fsanitize=address,undefined programs (Debian: apt-get install libclang-rt-14-dev)"
+  exit 0
+fi
 
 jobs=${QZ_JOBS:-2}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1}
