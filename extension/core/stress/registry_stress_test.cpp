@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "find_message.h"
+#include "loaded_slot.h"
 #include "locale_selection.h"
 #include "mo_writer.h"
 #include "registry_release.h"
@@ -115,10 +116,6 @@ struct thread_record {
         if (failures.size() < 20) failures.push_back(what);
     }
 };
-
-std::string entry_text(const catalog_entry& entry) {
-    return entry.length == 0 ? std::string() : std::string(entry.bytes, entry.length);
-}
 
 // One simulated request thread: its own selection (the lookup part of its
 // per-thread state), the shared registry behind the shared mutex.
