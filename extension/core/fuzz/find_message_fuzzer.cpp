@@ -1,0 +1,101 @@
+// find_message over any table with any key, against a linear search.
+//
+// Input: a flags byte (bit 0: sort the table as catalogs are sorted), a key
+// length byte and the key, then entries, each a length byte and its bytes.
+// Every string and the table itself get heap blocks of exactly their size
+// (empty strings and an empty table get none), so a read one byte or one
+// entry too far is caught by AddressSanitizer.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "find_message.h"
+#include "fuzz_check.h"
+
+namespace {
+
+constexpr size_t most_entries = 4096;
+
+struct decoded_input {
+    bool sorted = false;
+    std::string key;
+    std::vector<std::string> texts;
+};
+
+decoded_input decode(const uint8_t* data, size_t size) {
+    decoded_input input;
+    size_t at = 0;
+    auto take = [&](size_t wanted) {
+        size_t n = std::min(wanted, size - at);
+        std::string text(reinterpret_cast<const char*>(data) + at, n);
+        at += n;
+        return text;
+    };
+    if (at < size) input.sorted = (data[at++] & 1) != 0;
+    if (at < size) input.key = take(data[at++]);
+    while (at < size && input.texts.size() < most_entries) input.texts.push_back(take(data[at++]));
+    // std::string orders by unsigned bytes with a prefix first: the catalog order.
+    if (input.sorted) std::sort(input.texts.begin(), input.texts.end());
+    return input;
+}
+
+char* exact_copy(const std::string& text) {
+    if (text.empty()) return nullptr;
+    char* copy = static_cast<char*>(std::malloc(text.size()));
+    fuzz_check(copy != nullptr, "heap for a copy");
+    std::memcpy(copy, text.data(), text.size());
+    return copy;
+}
+
+bool equals(const catalog_entry& entry, const char* key, uint32_t key_length) {
+    return entry.length == key_length &&
+           (key_length == 0 || std::memcmp(entry.bytes, key, key_length) == 0);
+}
+
+// The search's answer for one key: in range and equal, or -1 only when no
+// entry of a sorted table equals the key (an unsorted table, which a
+// malformed catalog can give, may hide a present key, never crash).
+void check_search(const catalog_entry* table, uint32_t count, const char* key,
+                  uint32_t key_length, bool sorted) {
+    int32_t found = find_message(key, key_length, count, table);
+    if (found == -1) {
+        if (!sorted) return;
+        for (uint32_t i = 0; i < count; ++i) {
+            fuzz_check(!equals(table[i], key, key_length), "a present key is found");
+        }
+        return;
+    }
+    fuzz_check(found >= 0 && static_cast<uint32_t>(found) < count, "result inside the table");
+    fuzz_check(equals(table[found], key, key_length), "result equals the key");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    decoded_input input = decode(data, size);
+    const auto count = static_cast<uint32_t>(input.texts.size());
+    catalog_entry* table = nullptr;
+    if (count != 0) {
+        table = static_cast<catalog_entry*>(std::malloc(sizeof(catalog_entry) * count));
+        fuzz_check(table != nullptr, "heap for the table");
+        for (uint32_t i = 0; i < count; ++i) {
+            table[i] = catalog_entry{static_cast<uint32_t>(input.texts[i].size()),
+                                     exact_copy(input.texts[i])};
+        }
+    }
+    char* key = exact_copy(input.key);
+    check_search(table, count, key, static_cast<uint32_t>(input.key.size()), input.sorted);
+    // Each entry as a key: a sorted table must find it, any table must stay inside.
+    for (uint32_t i = 0; i < count; ++i) {
+        check_search(table, count, table[i].bytes, table[i].length, input.sorted);
+    }
+    std::free(key);
+    for (uint32_t i = 0; i < count; ++i) std::free(const_cast<char*>(table[i].bytes));
+    std::free(table);
+    return 0;
+}

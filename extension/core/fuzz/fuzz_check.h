@@ -1,0 +1,14 @@
+#ifndef QZ_FUZZ_CHECK_H
+#define QZ_FUZZ_CHECK_H
+
+#include <cstdio>
+#include <cstdlib>
+
+// A broken property is a crash to the fuzzer: it saves the input that broke it.
+inline void fuzz_check(bool holds, const char* property) {
+    if (holds) return;
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+}
+
+#endif
