@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   php8.2-cli php8.2-dev gettext
+  clang libclang-rt-14-dev llvm valgrind
 )
 
 missing=()
