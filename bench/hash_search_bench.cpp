@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <vector>
@@ -74,10 +75,21 @@ void search_benchmark(benchmark::State& state, search_function search, size_t co
     state.counters["size"] = o.function.size;
 }
 
-BENCHMARK_CAPTURE(search_benchmark, fast_1000, search_hash_function, 1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search_benchmark, plain_1000, plain_search_hash_function, 1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search_benchmark, fast_1500, search_hash_function, 1500)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search_benchmark, plain_1500, plain_search_hash_function, 1500)->Unit(benchmark::kMillisecond);
+// On a shared machine the fastest repetition is the best estimate of the
+// undisturbed cost; it is reported next to the mean and median.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK_CAPTURE(search_benchmark, fast_1000, search_hash_function, 1000)
+    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(search_benchmark, plain_1000, plain_search_hash_function, 1000)
+    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(search_benchmark, fast_1500, search_hash_function, 1500)
+    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(search_benchmark, plain_1500, plain_search_hash_function, 1500)
+    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 } // namespace
 
