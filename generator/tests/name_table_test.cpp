@@ -246,9 +246,17 @@ TEST(NameTable, ArenaCopiesNamesAndGrowsByDoubling)
     EXPECT_EQ(t.arena_size, 64u);
     EXPECT_EQ(t.arena_used, 45u);
 
+    // Growing from 64 bytes to 4 KB, with the entry block reallocated in
+    // between, moves the arena at least once.
     std::vector<std::string> names = numbered_names(200, "ARENA_NAME_");
-    for (uint32_t i = 0; i < names.size(); ++i)
+    int moves = 0;
+    for (uint32_t i = 0; i < names.size(); ++i) {
+        const char* before = t.arena;
         name_table_intern(&t, names[i].c_str(), length_of(names[i].c_str()), 10 + i);
+        moves += t.arena != before;
+    }
+    EXPECT_EQ(t.arena_size, 4096u);
+    EXPECT_GT(moves, 0);
     EXPECT_STREQ(name_table_text_at(&t, 0), "ABC");
     EXPECT_STREQ(name_table_text_at(&t, 1), long_name.c_str());
     for (uint32_t i = 0; i < names.size(); ++i) {
