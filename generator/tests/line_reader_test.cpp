@@ -53,7 +53,7 @@ TEST(LineReader, ZeroBytesCountAsCharacters)
 }
 
 #if !defined(_WIN32)
-// Windows gets this from the C run time's text mode on standard input; the
+// Windows gets these from the C run time's text mode on standard input; the
 // file here would be binary there.
 TEST(LineReader, CarriageReturnLineFeedReadsAsLineFeed)
 {
@@ -64,6 +64,14 @@ TEST(LineReader, CarriageReturnLineFeedReadsAsLineFeed)
     EXPECT_EQ(pieces_of("a\r"), (pieces{"a\r"}));
     EXPECT_EQ(pieces_of("a\n\r"), (pieces{"a\n", "\r"}));
     EXPECT_EQ(pieces_of("\r\r"), (pieces{"\r\r"}));
+}
+
+TEST(LineReader, CtrlZEndsTheInput)
+{
+    EXPECT_EQ(pieces_of("a\n\x1a\nb\n"), pieces{"a\n"});
+    EXPECT_EQ(pieces_of("ab\x1a" "cd\n"), pieces{"ab"});
+    EXPECT_EQ(pieces_of("a\r\x1a\n"), pieces{"a\r"});
+    EXPECT_EQ(pieces_of("\x1a"), pieces{});
 }
 
 TEST(LineReader, CarriageReturnLineFeedAtTheCut)
