@@ -1,0 +1,237 @@
+#include "exact_remainder.h"
+#include "failing_attempts.h"
+#include "hash_search.h"
+#include "plain_hash_search.h"
+#include "rule_key_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+uint32_t draw(std::mt19937& rng, uint32_t below)
+{
+    return static_cast<uint32_t>(rng() % below);
+}
+
+uint32_t pattern(uint32_t instruction, uint32_t first, uint32_t second)
+{
+    return instruction | first << 7 | second << 14;
+}
+
+std::vector<uint32_t> rule_keys_of(const std::vector<uint32_t>& patterns)
+{
+    std::vector<uint32_t> keys;
+    for (size_t i = 0; i < patterns.size(); ++i)
+        keys.push_back(static_cast<uint32_t>(i) << 21 | patterns[i]);
+    return keys;
+}
+
+struct search_outcome {
+    int32_t result;
+    hash_function function;
+    std::vector<uint32_t> table;
+};
+
+search_outcome run(int32_t (*search)(const uint32_t*, int32_t, uint32_t*, hash_function*),
+                   const std::vector<uint32_t>& keys)
+{
+    static uint32_t slots[slot_table_size];
+    search_outcome o{};
+    o.result = search(keys.data(), static_cast<int32_t>(keys.size()), slots, &o.function);
+    if (o.result)
+        o.table.assign(slots, slots + o.function.size);
+    return o;
+}
+
+void expect_same_as_plain_search(const std::vector<uint32_t>& keys)
+{
+    search_outcome fast = run(search_hash_function, keys);
+    search_outcome plain = run(plain_search_hash_function, keys);
+    ASSERT_EQ(fast.result, plain.result) << keys.size() << " keys";
+    if (!plain.result)
+        return;
+    EXPECT_EQ(fast.function.size, plain.function.size);
+    EXPECT_EQ(fast.function.first_shift, plain.function.first_shift);
+    EXPECT_EQ(fast.function.second_shift, plain.function.second_shift);
+    EXPECT_EQ(fast.function.semi_perfect, plain.function.semi_perfect);
+    EXPECT_EQ(fast.table, plain.table);
+}
+
+// Patterns drawn from instruction and operand ids below `alphabet`.
+// `repeat_every` > 0 repeats an earlier pattern now and then (pairs only
+// when `triples_allowed` is false).
+std::vector<uint32_t> random_patterns(std::mt19937& rng, size_t count, uint32_t alphabet,
+                                      size_t repeat_every, bool triples_allowed)
+{
+    std::vector<uint32_t> patterns;
+    std::map<uint32_t, int> uses;
+    while (patterns.size() < count) {
+        uint32_t p;
+        if (repeat_every != 0 && !patterns.empty() && rng() % repeat_every == 0)
+            p = patterns[rng() % patterns.size()];
+        else
+            p = pattern(draw(rng, alphabet), draw(rng, alphabet), draw(rng, alphabet));
+        if (p == 0)
+            continue;
+        int limit = repeat_every == 0 ? 1 : triples_allowed ? 3 : 2;
+        if (uses[p] >= limit)
+            continue;
+        ++uses[p];
+        patterns.push_back(p);
+    }
+    return patterns;
+}
+
+TEST(ExactRemainder, MatchesDivisionForEveryTableSize)
+{
+    std::mt19937 rng(7);
+    for (uint32_t d = 1; d <= 8192; ++d) {
+        exact_remainder by = make_exact_remainder(d);
+        const uint32_t edges[] = {0u, 1u, d - 1u, d, d + 1u, 2u * d - 1u, 0xFFFFFFFFu, 0xFFFFFFFEu,
+                                  0x80000000u, (0xFFFFFFFFu / d) * d, (0xFFFFFFFFu / d) * d - 1u};
+        for (uint32_t v : edges)
+            ASSERT_EQ(remainder_of(by, v), v % d) << v << " % " << d;
+        for (int i = 0; i < 64; ++i) {
+            uint32_t v = static_cast<uint32_t>(rng());
+            ASSERT_EQ(remainder_of(by, v), v % d) << v << " % " << d;
+        }
+    }
+}
+
+TEST(ExactRemainder, HighProductByHalvesIsExact)
+{
+    std::mt19937_64 rng(3);
+    const uint64_t fractions[] = {0u, 1u, UINT64_MAX, 0xFFFFFFFFu, 0x100000000u, 0x8000000000000000u};
+    const uint64_t divisors[] = {1u, 3u, 8191u, 0xFFFFFFFFu};
+    for (uint64_t f : fractions)
+        for (uint64_t d : divisors)
+            EXPECT_EQ(high_product_by_halves(f, d), high_product(f, d)) << f << " * " << d;
+    for (int i = 0; i < 100000; ++i) {
+        uint64_t f = rng();
+        uint64_t d = rng() >> 32;
+        ASSERT_EQ(high_product_by_halves(f, d), high_product(f, d)) << f << " * " << d;
+    }
+}
+
+TEST(RuleKeyHash, WrapsModulo2To32)
+{
+    EXPECT_EQ(rule_key_hash(0x2851a, 0, 5), 0u);
+    EXPECT_EQ(rule_key_hash(0x2851a, 1, 0), 0x2851au);
+    EXPECT_EQ(rule_key_hash(0x2851a, 2, 3), 0x2851au * 3u * 8u);
+    EXPECT_EQ(rule_key_hash(0x1fffff, 30, 31), 0x80000000u);
+    EXPECT_EQ(rule_key_hash(1, 30, 2), 0xFFFFFFFCu);
+}
+
+// The worked examples: rule keys, size, shifts, marker, table.
+TEST(HashSearch, WorkedExamples)
+{
+    const struct {
+        std::vector<uint32_t> keys;
+        hash_function function;
+        std::vector<uint32_t> table;
+    } cases[] = {
+        {{}, {1, 0, 0, 0}, {0}},
+        {{0x0002851a}, {1, 0, 0, 0}, {0x0002851a}},
+        {{0x0002851a, 0x0022851b}, {3, 0, 0, 1}, {0x0002851a, 0x0022851b, 0}},
+        {{0x0002851a, 0x0022851b, 0x0042851c}, {3, 1, 0, 1}, {0x0022851b, 0x0042851c, 0x0002851a}},
+        // Equal patterns sit side by side.
+        {{0x0000001a, 0x0020001a}, {3, 0, 0, 1}, {0x0000001a, 0x0020001a, 0}},
+    };
+    for (const auto& c : cases) {
+        search_outcome o = run(search_hash_function, c.keys);
+        ASSERT_EQ(o.result, 1);
+        EXPECT_EQ(o.function.size, c.function.size);
+        EXPECT_EQ(o.function.first_shift, c.function.first_shift);
+        EXPECT_EQ(o.function.second_shift, c.function.second_shift);
+        EXPECT_EQ(o.function.semi_perfect, c.function.semi_perfect);
+        EXPECT_EQ(o.table, c.table);
+    }
+}
+
+TEST(HashSearch, ThreeEqualPatternsNeverFit)
+{
+    std::vector<uint32_t> keys = rule_keys_of({0x2851a, 0x1b, 0x2851a, 0x2851a});
+    EXPECT_EQ(run(search_hash_function, keys).result, 0);
+}
+
+TEST(HashSearch, SameAsPlainSearchOnSmallAndMediumSets)
+{
+    std::mt19937 rng(2024);
+    const size_t counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 12, 17, 25, 40, 64, 100, 150, 256, 333, 420};
+    for (size_t count : counts) {
+        SCOPED_TRACE(count);
+        expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 0, false)));
+        expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 7, false)));
+        // Few distinct ids: many keys agree in their low bits or modulo a size.
+        if (count <= 120)
+            expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 5, 0, false)));
+        if (count >= 3)
+            expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 3, true)));
+    }
+}
+
+// Sets whose functions need large tables, and sets with no function below
+// 8192 slots, so that every size is tried.
+TEST(HashSearch, SameAsPlainSearchOnLargeSets)
+{
+    std::mt19937 rng(99);
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 700, 121, 0, false)));
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 1000, 121, 50, false)));
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 1500, 121, 0, false)));
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 2048, 121, 20, false)));
+}
+
+// The attempts that the search skips really fail: three keys share a home.
+TEST(FailingAttempts, SkippedAttemptsHaveThreeKeysInOneHome)
+{
+    std::mt19937 rng(5);
+    int checked = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint32_t> patterns = random_patterns(rng, 40 + rng() % 80, 4 + round % 9, 5, false);
+        int32_t count = static_cast<int32_t>(patterns.size());
+        uint32_t dead = dead_second_shifts(patterns.data(), count);
+        uint32_t size = (static_cast<uint32_t>(count) | 1u) + 2u * draw(rng, 2000);
+        static residue_triples triples;
+        find_residue_triples(patterns.data(), count, make_exact_remainder(size), &triples);
+        for (uint32_t a = 1; a <= 30; ++a) {
+            for (uint32_t b = 0; b + a <= 32 && b <= 31; ++b) {
+                bool dead_shift = (dead >> b) & 1u;
+                bool triple = residue_triple_collides(&triples, a, b);
+                if (!dead_shift && !triple)
+                    continue;
+                std::map<uint32_t, int> per_home;
+                int most = 0;
+                for (uint32_t p : patterns)
+                    most = std::max(most, ++per_home[rule_key_hash(p, a, b) % size]);
+                ASSERT_GE(most, 3) << "size " << size << " a " << a << " b " << b;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(FailingAttempts, RepeatedAttemptsHashAlike)
+{
+    std::mt19937 rng(11);
+    for (uint32_t a = 0; a <= 30; ++a) {
+        for (uint32_t b = 0; b <= 31; ++b) {
+            if (!repeats_earlier_attempt(a, b))
+                continue;
+            uint32_t earlier_a = a == 0 ? 0 : 32 - b;
+            uint32_t earlier_b = a == 0 ? 0 : b;
+            ASSERT_TRUE(earlier_a < a || (earlier_a == a && earlier_b < b));
+            for (int i = 0; i < 200; ++i) {
+                uint32_t k = static_cast<uint32_t>(rng()) & pattern_key_mask;
+                ASSERT_EQ(rule_key_hash(k, a, b), rule_key_hash(k, earlier_a, earlier_b));
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "hash_search.h"
+
+#include <cstdint>
+
+// The hash search written down step by step, with no shortcuts: the
+// reference that the fast search must agree with. Same contract as
+// search_hash_function.
+int32_t plain_search_hash_function(const uint32_t* rule_keys, int32_t rule_count,
+                                   uint32_t* slots, hash_function* found);
