@@ -93,6 +93,24 @@ if(QZ_BUILD_TESTS)
       -DWORK=${CMAKE_CURRENT_BINARY_DIR}/phpt
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_phpt.cmake)
 
+  # The suite once more under valgrind's memcheck on the system allocator:
+  # no invalid access and no leak from the module. A debug engine reports
+  # request-memory leaks by itself, so this runs on release engines.
+  find_program(QZ_VALGRIND valgrind)
+  qz_php_config(--configure-options php_configure_options)
+  if(QZ_VALGRIND AND NOT php_configure_options MATCHES "--enable-debug")
+    add_test(NAME qzgettext_phpt_valgrind
+      COMMAND ${CMAKE_COMMAND}
+        -DPHP=${QZ_PHP_BINARY}
+        -DRUN_TESTS=${QZ_PHP_RUN_TESTS}
+        -DMODULE=$<TARGET_FILE:qzgettext>
+        -DTESTS=${CMAKE_CURRENT_SOURCE_DIR}/tests
+        -DWORK=${CMAKE_CURRENT_BINARY_DIR}/phpt-valgrind
+        -DVALGRIND=ON
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_phpt.cmake)
+    set_tests_properties(qzgettext_phpt_valgrind PROPERTIES TIMEOUT 1800 LABELS valgrind)
+  endif()
+
   add_test(NAME qzgettext_phpize_build
     COMMAND ${CMAKE_COMMAND}
       -DPHP_CONFIG=${PHP_CONFIG}

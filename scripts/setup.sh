@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   php8.2-cli php8.2-dev gettext
   clang libclang-rt-14-dev llvm valgrind
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

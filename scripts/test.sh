@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
 # Every test of the repository. QZ_QUICK=1 skips the stages that need the
-# thread-safe PHP engine (built once per machine, several minutes).
+# thread-safe PHP engine (built once per machine, several minutes) and
+# shortens the fuzzing runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+quick=${QZ_QUICK:-0}
 
-echo "== build and test against Debian's PHP (NTS)"
+echo "== build and test against Debian's PHP (NTS), the .phpt suite under valgrind included"
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-if [ "${QZ_QUICK:-0}" = 1 ]; then
+if [ "$quick" = 1 ]; then
   echo "== QZ_QUICK=1: skipping the thread-safe PHP stages"
 else
-  echo "== build and test against a thread-safe PHP (ZTS)"
+  echo "== build and test against a thread-safe PHP (ZTS): .phpt suite, parallel requests"
   bash scripts/build-zts-php.sh
   zts_config="${QZ_CACHE_DIR:-$HOME/.cache/qzgettext}/php-zts/bin/php-config"
   cmake -S . -B build-zts -DCMAKE_BUILD_TYPE=Release -DPHP_CONFIG="$zts_config" >/dev/null
   cmake --build build-zts -j"$(nproc)"
   ctest --test-dir build-zts --output-on-failure -j"$(nproc)" -R 'qzgettext_'
 fi
+
+echo "== Windows build under wine"
+bash scripts/test-windows.sh
+
+echo "== sanitizer builds (ASan+UBSan, TSan)"
+bash scripts/test-sanitizers.sh
+
+echo "== fuzzing"
+if [ "$quick" = 1 ]; then fuzz_seconds=${QZ_FUZZ_SECONDS:-10}; else fuzz_seconds=${QZ_FUZZ_SECONDS:-60}; fi
+bash scripts/test-fuzz.sh "$fuzz_seconds"
+
 echo "== all tests passed"

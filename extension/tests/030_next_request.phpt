@@ -36,15 +36,14 @@ PHP);
 $probe = stream_socket_server('tcp://127.0.0.1:0');
 $address = stream_socket_get_name($probe, false);
 fclose($probe);
-$server = proc_open([getenv('QZ_TEST_PHP'), '-n', '-d', 'extension=' . getenv('QZ_TEST_MODULE'),
-    '-d', 'qzgettext.logLevel=2', '-d', 'qzgettext.preloadLanguages=de',
+$server = proc_open([...qz_php_command(), '-d', 'qzgettext.logLevel=2', '-d', 'qzgettext.preloadLanguages=de',
     '-d', 'qzgettext.preloadDirectory=' . realpath("$base/locale"), '-d', 'qzgettext.preloadDomain=app',
     '-S', $address, '-t', $base], [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'],
     2 => ['file', "$base/server.log", 'w']], $pipes);
 
 function fetch(string $url): string
 {
-    for ($try = 0; $try < 100; ++$try) {
+    for ($try = 0; $try < 600; ++$try) {
         $body = @file_get_contents($url);
         if ($body !== false) {
             return $body;
@@ -56,7 +55,8 @@ function fetch(string $url): string
 
 echo fetch("http://$address/first.php");
 echo fetch("http://$address/second.php");
-proc_terminate($server);
+// SIGINT: the server stops the way it does on Ctrl-C, shutting the engine down.
+proc_terminate($server, 2);
 proc_close($server);
 // A debugging engine reports request memory left over on its error output.
 foreach (file("$base/server.log") as $line) {

@@ -2,6 +2,12 @@
 UTF-8 path functions: a path or mode too long for the 32-bit conversion counts is refused with an argument error
 --EXTENSIONS--
 qzgettext
+--SKIPIF--
+<?php
+// Two gigabytes through the system allocator under a memory checker take far
+// longer than the checker allows; the normal runs cover this.
+if (getenv('USE_ZEND_ALLOC') === '0') die('skip needs the engine allocator (memory-checked run)');
+?>
 --INI--
 memory_limit=-1
 --FILE--

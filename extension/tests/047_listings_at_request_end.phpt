@@ -50,13 +50,12 @@ PHP);
 $probe = stream_socket_server('tcp://127.0.0.1:0');
 $address = stream_socket_get_name($probe, false);
 fclose($probe);
-$server = proc_open([getenv('QZ_TEST_PHP'), '-n', '-d', 'extension=' . getenv('QZ_TEST_MODULE'),
-    '-S', $address, '-t', $base], [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'],
+$server = proc_open([...qz_php_command(), '-S', $address, '-t', $base], [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'],
     2 => ['file', "$base/server.log", 'w']], $pipes);
 
 function fetch(string $url): string
 {
-    for ($try = 0; $try < 100; ++$try) {
+    for ($try = 0; $try < 600; ++$try) {
         $body = @file_get_contents($url);
         if ($body !== false) {
             return $body;
@@ -71,7 +70,8 @@ echo fetch("http://$address/leave.php");
 echo fetch("http://$address/count.php");
 echo fetch("http://$address/leave.php");
 echo fetch("http://$address/count.php");
-proc_terminate($server);
+// SIGINT: the server stops the way it does on Ctrl-C, shutting the engine down.
+proc_terminate($server, 2);
 proc_close($server);
 // A debugging engine reports request memory left over on its error output.
 foreach (file("$base/server.log") as $line) {

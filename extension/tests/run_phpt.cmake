@@ -1,9 +1,13 @@
+cmake_policy(SET CMP0057 NEW)
 # Runs the .phpt suite with run-tests.php against the built module.
 #   cmake -DPHP=<php> -DRUN_TESTS=<run-tests.php> -DMODULE=<qzgettext.so>
 #         -DTESTS=<this folder> -DWORK=<scratch folder> -P run_phpt.cmake
 # The tests run from a copy in WORK, so that run-tests.php writes its
 # by-products there and two builds (NTS, ZTS) can test at the same time.
 # Fails when a test fails, leaks, is borked or skipped, or when none ran.
+# With -DVALGRIND=ON every test runs under valgrind's memcheck (run-tests.php
+# -m, on the system allocator); a test that would take too long there may
+# skip itself, any memcheck report fails the run.
 
 foreach(var PHP RUN_TESTS MODULE TESTS WORK)
   if(NOT DEFINED ${var})
@@ -23,8 +27,20 @@ set(ENV{QZ_TEST_MODULE} "${MODULE}")
 set(ENV{NO_INTERACTION} 1)
 set(ENV{REPORT_EXIT_STATUS} 1)
 
+set(checker "")
+set(allowed_kinds "")
+if(VALGRIND)
+  # Memcheck cannot follow PCRE's JIT code. Definite leaks count as errors,
+  # so that they reach the report run-tests.php checks ("possibly lost" is
+  # all a server child stopped by a signal shows). msgfmt, which tests run to
+  # make catalogs, is not ours to check.
+  set(checker -m -d pcre.jit=0)
+  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite --trace-children-skip=*msgfmt*")
+  set(allowed_kinds skipped)
+endif()
+
 execute_process(
-  COMMAND "${PHP}" -n "${RUN_TESTS}" -n -q --show-diff -P
+  COMMAND "${PHP}" -n "${RUN_TESTS}" -n -q --show-diff -P ${checker}
           -d "extension=${MODULE}" "${WORK}"
   WORKING_DIRECTORY "${WORK}"
   OUTPUT_VARIABLE output ERROR_VARIABLE output
@@ -38,7 +54,10 @@ string(REGEX MATCH "Tests passed *: *([0-9]+)" passed "${output}")
 if(NOT passed OR CMAKE_MATCH_1 EQUAL 0)
   message(FATAL_ERROR "no test passed")
 endif()
-foreach(kind skipped warned failed)
+foreach(kind skipped warned failed leaked)
+  if(kind IN_LIST allowed_kinds)
+    continue()
+  endif()
   string(REGEX MATCH "Tests ${kind} *: *([0-9]+)" found "${output}")
   if(found AND NOT CMAKE_MATCH_1 EQUAL 0)
     message(FATAL_ERROR "${CMAKE_MATCH_1} test(s) ${kind}")
