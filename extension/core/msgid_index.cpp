@@ -1,0 +1,109 @@
+#include "msgid_index.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "find_message.h"
+
+namespace {
+
+// Past this many slots from home the index gives up and leaves the table to
+// the binary search: it only ever happens to msgids crafted to collide.
+constexpr uint32_t probe_limit = 64;
+
+uint64_t load_little_endian64(const unsigned char* at) {
+    return uint64_t{at[0]} | uint64_t{at[1]} << 8 | uint64_t{at[2]} << 16 |
+           uint64_t{at[3]} << 24 | uint64_t{at[4]} << 32 | uint64_t{at[5]} << 40 |
+           uint64_t{at[6]} << 48 | uint64_t{at[7]} << 56;
+}
+
+uint64_t mix(uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * 0xff51afd7ed558ccdu;
+    return hash ^ (hash >> 29);
+}
+
+// Eight bytes at a time; the last, partial word is read as the string's
+// final eight bytes (overlapping the one before) when the string has that
+// many, so no byte outside the string is read.
+uint64_t hash_bytes(const char* bytes, uint32_t length) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    uint64_t hash = 0x9e3779b97f4a7c15u ^ length;
+    uint32_t left = length;
+    while (left > 8) {
+        hash = mix(hash, load_little_endian64(at));
+        at += 8;
+        left -= 8;
+    }
+    uint64_t last = 0;
+    if (length >= 8) {
+        last = load_little_endian64(at + left - 8);
+    } else {
+        for (uint32_t i = 0; i < left; ++i) last |= uint64_t{at[i]} << (8 * i);
+    }
+    hash = mix(hash, last);
+    hash ^= hash >> 32;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    return hash ^ (hash >> 29);
+}
+
+bool equals(const catalog_entry& entry, const char* key, uint32_t key_length) {
+    return entry.length == key_length &&
+           (key_length == 0 || std::memcmp(entry.bytes, key, key_length) == 0);
+}
+
+bool strictly_ascending(const catalog_entry* msgids, uint32_t count) {
+    for (uint32_t i = 1; i < count; ++i) {
+        if (compare_message(msgids[i - 1], msgids[i].bytes, msgids[i].length) >= 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) {
+    if (count == 0 || count > (uint32_t{1} << 30) || !strictly_ascending(msgids, count)) {
+        return nullptr;
+    }
+    // At most two thirds full, so that a miss usually stops within a line.
+    uint32_t slot_count = 8;
+    while (slot_count < count + count / 2) slot_count *= 2;
+
+    void* block = std::calloc(1, sizeof(msgid_index) + sizeof(uint64_t) * size_t{slot_count});
+    if (block == nullptr) return nullptr;
+    auto* index = static_cast<msgid_index*>(block);
+    index->slots = reinterpret_cast<uint64_t*>(index + 1);
+    index->mask = slot_count - 1;
+    index->longest_probe = 0;
+
+    for (uint32_t entry = 0; entry < count; ++entry) {
+        uint64_t hash = hash_bytes(msgids[entry].bytes, msgids[entry].length);
+        uint64_t value = (hash >> 32 << 32) | (uint64_t{entry} + 1);
+        uint32_t probe = 0;
+        while (index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask] != 0) {
+            if (++probe > probe_limit) {
+                std::free(block);
+                return nullptr;
+            }
+        }
+        index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask] = value;
+        if (probe > index->longest_probe) index->longest_probe = probe;
+    }
+    return index;
+}
+
+int32_t find_indexed_message(const msgid_index& index, const catalog_entry* msgids,
+                             const char* key, uint32_t key_length) {
+    uint64_t hash = hash_bytes(key, key_length);
+    uint64_t tag = hash >> 32;
+    for (uint32_t probe = 0; probe <= index.longest_probe; ++probe) {
+        uint64_t slot = index.slots[(static_cast<uint32_t>(hash) + probe) & index.mask];
+        if (slot == 0) return -1;
+        if (slot >> 32 == tag) {
+            auto entry = static_cast<uint32_t>(slot) - 1;
+            if (equals(msgids[entry], key, key_length)) return static_cast<int32_t>(entry);
+        }
+    }
+    return -1;
+}
+
+void release_msgid_index(msgid_index* index) { std::free(index); }
