@@ -42,8 +42,7 @@ PHP_FUNCTION(qzgettext)
     if (ZSTR_LEN(key) <= UINT32_MAX) {
         auto key_length = static_cast<uint32_t>(ZSTR_LEN(key));
         found = state->lookup_index != nullptr
-                    ? find_indexed_message(*state->lookup_index, state->msgids, ZSTR_VAL(key),
-                                           key_length)
+                    ? find_indexed_message(*state->lookup_index, ZSTR_VAL(key), key_length)
                     : find_message(ZSTR_VAL(key), key_length, state->message_count,
                                    state->msgids);
     }

@@ -46,9 +46,9 @@ uint64_t hash_bytes(const char* bytes, uint32_t length) {
     return hash ^ (hash >> 29);
 }
 
-bool equals(const catalog_entry& entry, const char* key, uint32_t key_length) {
-    return entry.length == key_length &&
-           (key_length == 0 || std::memcmp(entry.bytes, key, key_length) == 0);
+bool equals(const msgid_slot& slot, const char* key, uint32_t key_length) {
+    return slot.length == key_length &&
+           (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
 }
 
 bool strictly_ascending(const catalog_entry* msgids, uint32_t count) {
@@ -68,40 +68,35 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) {
     uint32_t slot_count = 8;
     while (slot_count < count + count / 2) slot_count *= 2;
 
-    void* block = std::calloc(1, sizeof(msgid_index) + sizeof(uint64_t) * size_t{slot_count});
+    void* block = std::calloc(1, sizeof(msgid_index) + sizeof(msgid_slot) * size_t{slot_count});
     if (block == nullptr) return nullptr;
     auto* index = static_cast<msgid_index*>(block);
-    index->slots = reinterpret_cast<uint64_t*>(index + 1);
+    index->slots = reinterpret_cast<msgid_slot*>(index + 1);
     index->mask = slot_count - 1;
     index->longest_probe = 0;
 
     for (uint32_t entry = 0; entry < count; ++entry) {
         uint64_t hash = hash_bytes(msgids[entry].bytes, msgids[entry].length);
-        uint64_t value = (hash >> 32 << 32) | (uint64_t{entry} + 1);
         uint32_t probe = 0;
-        while (index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask] != 0) {
+        while (index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask].entry_plus_one != 0) {
             if (++probe > probe_limit) {
                 std::free(block);
                 return nullptr;
             }
         }
-        index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask] = value;
+        index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask] =
+            msgid_slot{entry + 1, msgids[entry].length, msgids[entry].bytes};
         if (probe > index->longest_probe) index->longest_probe = probe;
     }
     return index;
 }
 
-int32_t find_indexed_message(const msgid_index& index, const catalog_entry* msgids,
-                             const char* key, uint32_t key_length) {
+int32_t find_indexed_message(const msgid_index& index, const char* key, uint32_t key_length) {
     uint64_t hash = hash_bytes(key, key_length);
-    uint64_t tag = hash >> 32;
     for (uint32_t probe = 0; probe <= index.longest_probe; ++probe) {
-        uint64_t slot = index.slots[(static_cast<uint32_t>(hash) + probe) & index.mask];
-        if (slot == 0) return -1;
-        if (slot >> 32 == tag) {
-            auto entry = static_cast<uint32_t>(slot) - 1;
-            if (equals(msgids[entry], key, key_length)) return static_cast<int32_t>(entry);
-        }
+        const msgid_slot& slot = index.slots[(static_cast<uint32_t>(hash) + probe) & index.mask];
+        if (slot.entry_plus_one == 0) return -1;
+        if (equals(slot, key, key_length)) return static_cast<int32_t>(slot.entry_plus_one - 1);
     }
     return -1;
 }

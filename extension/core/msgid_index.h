@@ -5,6 +5,14 @@
 
 #include "catalog_entry.h"
 
+// One slot of a msgid index: which entry a msgid is and where its bytes
+// are, so that a lookup reads the slot and the string but not the table.
+struct msgid_slot {
+    uint32_t entry_plus_one;  // 0: empty
+    uint32_t length;
+    const char* bytes;
+};
+
 // A hash index over a slot's msgid table, so that a lookup in a large
 // catalog touches a few cache lines instead of one or two per step of a
 // binary search. It is built only for a table in strictly ascending order:
@@ -12,10 +20,7 @@
 // the binary search finds, so both searches answer alike. Tables it is not
 // built for are searched with find_message.
 struct msgid_index {
-    // Open addressing with linear probing. A slot holds the upper half of
-    // the msgid's hash (so that most mismatches need no string) over the
-    // entry's index + 1; 0 marks an empty slot.
-    uint64_t* slots;
+    msgid_slot* slots;       // open addressing, linear probing
     uint32_t mask;           // slot count - 1; the count is a power of two
     uint32_t longest_probe;  // the furthest any msgid lies past its first slot
 };
@@ -26,9 +31,8 @@ struct msgid_index {
 msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count);
 
 // Index of the msgid equal to the key, or -1: the answer find_message gives
-// for the table the index was built from.
-int32_t find_indexed_message(const msgid_index& index, const catalog_entry* msgids,
-                             const char* key, uint32_t key_length);
+// for the table the index was built from (whose strings it points into).
+int32_t find_indexed_message(const msgid_index& index, const char* key, uint32_t key_length);
 
 void release_msgid_index(msgid_index* index);
 

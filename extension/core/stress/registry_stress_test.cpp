@@ -208,7 +208,7 @@ private:
             return searched;
         }
         int32_t indexed =
-            find_indexed_message(*selection_.lookup_index, selection_.msgids, key.data(), length);
+            find_indexed_message(*selection_.lookup_index, key.data(), length);
         if (indexed != searched) record_.fail(what + ": index and search disagree on " + key);
         return searched;
     }

@@ -30,8 +30,7 @@ struct indexed_table {
                             static_cast<uint32_t>(entries.size()), entries.data());
     }
     int32_t indexed(const std::string& key) const {
-        return find_indexed_message(*index, entries.data(), key.data(),
-                                    static_cast<uint32_t>(key.size()));
+        return find_indexed_message(*index, key.data(), static_cast<uint32_t>(key.size()));
     }
 };
 
