@@ -46,6 +46,16 @@ uint64_t hash_bytes(const char* bytes, uint32_t length) {
     return hash ^ (hash >> 29);
 }
 
+// A hash's first slot: its upper half scaled to the slot count, which needs
+// no power of two (and so no index up to twice the size it needs).
+uint32_t home_slot(uint64_t hash, uint32_t slot_count) {
+    return static_cast<uint32_t>(((hash >> 32) * slot_count) >> 32);
+}
+
+uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
+    return slot + 1 == slot_count ? 0 : slot + 1;
+}
+
 bool equals(const msgid_slot& slot, const char* key, uint32_t key_length) {
     return slot.length == key_length &&
            (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
@@ -64,39 +74,41 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) {
     if (count == 0 || count > (uint32_t{1} << 30) || !strictly_ascending(msgids, count)) {
         return nullptr;
     }
-    // At most two thirds full, so that a miss usually stops within a line.
-    uint32_t slot_count = 8;
-    while (slot_count < count + count / 2) slot_count *= 2;
+    // At most two thirds full, so that a miss usually stops after a slot or two.
+    uint32_t slot_count = count + count / 2 + 1;
 
     void* block = std::calloc(1, sizeof(msgid_index) + sizeof(msgid_slot) * size_t{slot_count});
     if (block == nullptr) return nullptr;
     auto* index = static_cast<msgid_index*>(block);
     index->slots = reinterpret_cast<msgid_slot*>(index + 1);
-    index->mask = slot_count - 1;
+    index->slot_count = slot_count;
     index->longest_probe = 0;
 
     for (uint32_t entry = 0; entry < count; ++entry) {
-        uint64_t hash = hash_bytes(msgids[entry].bytes, msgids[entry].length);
+        uint32_t slot = home_slot(hash_bytes(msgids[entry].bytes, msgids[entry].length), slot_count);
         uint32_t probe = 0;
-        while (index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask].entry_plus_one != 0) {
+        while (index->slots[slot].entry_plus_one != 0) {
             if (++probe > probe_limit) {
                 std::free(block);
                 return nullptr;
             }
+            slot = next_slot(slot, slot_count);
         }
-        index->slots[(static_cast<uint32_t>(hash) + probe) & index->mask] =
-            msgid_slot{entry + 1, msgids[entry].length, msgids[entry].bytes};
+        index->slots[slot] = msgid_slot{entry + 1, msgids[entry].length, msgids[entry].bytes};
         if (probe > index->longest_probe) index->longest_probe = probe;
     }
     return index;
 }
 
 int32_t find_indexed_message(const msgid_index& index, const char* key, uint32_t key_length) {
-    uint64_t hash = hash_bytes(key, key_length);
+    uint32_t slot = home_slot(hash_bytes(key, key_length), index.slot_count);
     for (uint32_t probe = 0; probe <= index.longest_probe; ++probe) {
-        const msgid_slot& slot = index.slots[(static_cast<uint32_t>(hash) + probe) & index.mask];
-        if (slot.entry_plus_one == 0) return -1;
-        if (equals(slot, key, key_length)) return static_cast<int32_t>(slot.entry_plus_one - 1);
+        const msgid_slot& candidate = index.slots[slot];
+        if (candidate.entry_plus_one == 0) return -1;
+        if (equals(candidate, key, key_length)) {
+            return static_cast<int32_t>(candidate.entry_plus_one - 1);
+        }
+        slot = next_slot(slot, index.slot_count);
     }
     return -1;
 }

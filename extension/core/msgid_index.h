@@ -21,7 +21,7 @@ struct msgid_slot {
 // built for are searched with find_message.
 struct msgid_index {
     msgid_slot* slots;       // open addressing, linear probing
-    uint32_t mask;           // slot count - 1; the count is a power of two
+    uint32_t slot_count;     // half as many again as msgids
     uint32_t longest_probe;  // the furthest any msgid lies past its first slot
 };
 
