@@ -5,11 +5,10 @@
 // its file; the files are hard links of one catalog, so every read comes
 // from the same, warm page cache.
 //
-// All of these mostly pay for touching memory the process never used
-// before (page faults), so the faults are counted too. A read whose string
-// is freed at once hands its memory to the next read, while a loaded
-// catalog stays and always needs new memory; the reads are therefore also
-// timed with every string kept, which needs new memory as a load does.
+// Both mostly pay for touching memory the process never used before (page
+// faults), so the faults are counted too: a read whose string is freed at
+// once hands its memory to the next read, while a loaded catalog stays and
+// always needs new memory.
 //
 //   php -n -d extension=<qzgettext.so> load_bench.php <rounds> <label>=<root>:<language>:<domain> ...
 // <root>/<language>/LC_MESSAGES/<domain>_<r>.mo must exist for r = 1..rounds+1,
@@ -48,9 +47,8 @@ function cell(array $timed): string
     return sprintf('%s, %d faults', spread($timed[0], 3), median($timed[1]));
 }
 
-echo table_head(['catalog', 'file bytes', 'file_get_contents ms', 'same, strings kept ms',
-                 'first selection ms', 'second language ms', 'first / read',
-                 'first / kept read']);
+echo table_head(['catalog', 'file bytes', 'file_get_contents ms', 'first selection ms',
+                 'first / read', 'second language ms', 'second / read']);
 foreach (array_slice($argv, 2) as $spec) {
     if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $spec, $m)) {
         fwrite(STDERR, "bad catalog '$spec': want <label>=<root>:<language>:<domain>\n");
@@ -74,11 +72,6 @@ foreach (array_slice($argv, 2) as $spec) {
     $read = timed($rounds, function (int $r) use ($path, $language) {
         file_get_contents($path($language, $r));
     });
-    $kept_strings = [];
-    $kept = timed($rounds, function (int $r) use ($path, $language, &$kept_strings) {
-        $kept_strings[] = file_get_contents($path($language, $r));
-    });
-    $kept_strings = [];
     $first = timed($rounds, function (int $r) use ($root, $language, $domain, $label) {
         if (qzsetlocale($language, "{$domain}_$r", $root) !== 1) {
             fwrite(STDERR, "$label, round $r: first selection failed\n");
@@ -92,7 +85,7 @@ foreach (array_slice($argv, 2) as $spec) {
             exit(1);
         }
     });
-    echo table_row([$label, $size, cell($read), cell($kept), cell($first), cell($second),
-                    sprintf('%.2f', median($first[0]) / median($read[0])),
-                    sprintf('%.2f', median($first[0]) / median($kept[0]))]);
+    echo table_row([$label, $size, cell($read), cell($first),
+                    sprintf('%.2f', median($first[0]) / median($read[0])), cell($second),
+                    sprintf('%.2f', median($second[0]) / median($read[0]))]);
 }
