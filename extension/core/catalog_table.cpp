@@ -82,10 +82,11 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
     size_t range = static_cast<size_t>(range_size);
     auto packed_size = static_cast<size_t>(survey.packed_size);
 
-    // Strings in file order with little between them, as catalog compilers
-    // write them: read the range straight into the block, pack it there and
-    // give back the rest.
-    if (!packed || (survey.in_file_order && range - packed_size <= packed_size)) {
+    // Strings in file order with at most a NUL between them, as catalog
+    // compilers write them: read the range straight into the block and pack
+    // it there. The tail this frees (a byte per string) stays with the block:
+    // shrinking it would cost a remapping of the block, more than it saves.
+    if (!packed || (survey.in_file_order && range - packed_size <= count)) {
         char* block = static_cast<char*>(std::malloc(range));
         if (block == nullptr) return nullptr;
         if (!read_catalog_bytes(file, survey.range_start, range, block)) {
@@ -95,7 +96,6 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
         }
         if (packed && packed_size < range) {
             pack_in_place(block, descriptors, count, survey.range_start);
-            if (void* smaller = std::realloc(block, packed_size)) block = static_cast<char*>(smaller);
         }
         return block;
     }
