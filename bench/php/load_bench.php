@@ -49,9 +49,9 @@ function cell(array $timed): string
 
 echo table_head(['catalog', 'file bytes', 'file_get_contents ms', 'first selection ms',
                  'first / read', 'second language ms', 'second / read']);
-foreach (array_slice($argv, 2) as $spec) {
-    if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $spec, $m)) {
-        fwrite(STDERR, "bad catalog '$spec': want <label>=<root>:<language>:<domain>\n");
+foreach (array_slice($argv, 2) as $argument) {
+    if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $argument, $m)) {
+        fwrite(STDERR, "bad catalog '$argument': want <label>=<root>:<language>:<domain>\n");
         exit(1);
     }
     [, $label, $root, $language, $domain] = $m;

@@ -106,9 +106,9 @@ $loops = ['qzgettext' => 'loop_qzgettext', 'gettext' => 'loop_gettext',
 echo table_head(['catalog', 'messages', 'case', 'qzgettext ns', 'gettext ns', 'strrev ns',
                  'loop ns', 'gettext / qzgettext', 'qzgettext / strrev',
                  'net qzgettext / strrev']);
-foreach ($catalogs as $spec) {
-    if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $spec, $m)) {
-        fwrite(STDERR, "bad catalog '$spec': want <label>=<root>:<language>:<domain>\n");
+foreach ($catalogs as $argument) {
+    if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $argument, $m)) {
+        fwrite(STDERR, "bad catalog '$argument': want <label>=<root>:<language>:<domain>\n");
         exit(1);
     }
     [, $label, $root, $language, $domain] = $m;

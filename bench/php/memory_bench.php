@@ -15,9 +15,9 @@ $module = $argv[1];
 $children = (int)$argv[2];
 
 echo table_head(['catalog', 'file bytes', 'added RSS bytes', 'RSS / file']);
-foreach (array_slice($argv, 3) as $spec) {
-    if (!preg_match('/^([^=]+)=([^:]+):([^:]+):([^:]+)(?::([^:]+))?$/', $spec, $m)) {
-        fwrite(STDERR, "bad catalog '$spec'\n");
+foreach (array_slice($argv, 3) as $argument) {
+    if (!preg_match('/^([^=]+)=([^:]+):([^:]+):([^:]+)(?::([^:]+))?$/', $argument, $m)) {
+        fwrite(STDERR, "bad catalog '$argument'\n");
         exit(1);
     }
     [$label, $root, $language, $domain] = array_slice($m, 1, 4);

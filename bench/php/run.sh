@@ -13,7 +13,8 @@
 # (default de), BENCH_DOMAINS (real catalogs to try, default
 # "coreutils libc dpkg git"), BENCH_ROUNDS, BENCH_MS (length of one timed
 # loop), BENCH_CLOCK=wall (wall-clock instead of processor time), GEN_BENCH
-# (the generator's benchmark program, see the end of this script).
+# (the generator's benchmark program; by default build/ or build-bench/
+# bench/foldhashgen_bench when it exists).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -96,17 +97,22 @@ echo
 echo
 echo "- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The generator's hash-search benchmark (Google Benchmark), when built:
-#   cmake -S . -B build-bench -DQZ_BUILD_BENCH=ON && cmake --build build-bench --target foldhashgen_bench
-gen_bench=${GEN_BENCH:-$root/build-bench/bench/foldhashgen_bench}
+# The generator's hash-search benchmark (Google Benchmark), when built in
+# build/ or build-bench/ with -DQZ_BUILD_BENCH=ON, or named by GEN_BENCH.
+gen_bench=${GEN_BENCH:-}
+if [ -z "$gen_bench" ]; then
+  for candidate in "$root/build/bench/foldhashgen_bench" "$root/build-bench/bench/foldhashgen_bench"; do
+    if [ -x "$candidate" ]; then gen_bench=$candidate; break; fi
+  done
+fi
 echo
 echo "## foldhashgen hash search"
 echo
-if [ -x "$gen_bench" ]; then
+if [ -n "$gen_bench" ] && [ -x "$gen_bench" ]; then
   echo '```'
   "$gen_bench" --benchmark_repetitions="$([ $quick -eq 1 ] && echo 3 || echo 5)" \
     --benchmark_report_aggregates_only=true 2>&1
   echo '```'
 else
-  echo "not run: no $gen_bench (set GEN_BENCH, or build it with -DQZ_BUILD_BENCH=ON)"
+  echo "not run: no foldhashgen_bench (cmake -S . -B build -DQZ_BUILD_BENCH=ON && cmake --build build --target foldhashgen_bench, or set GEN_BENCH)"
 fi
