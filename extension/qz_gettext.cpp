@@ -4,6 +4,7 @@
 #include "qz_log.h"
 #include "qz_thread_state.h"
 #include "core/find_message.h"
+#include "core/msgid_index.h"
 
 // qzgettext(key): the translation of `key` in the request's selection, or
 // the key itself. The hot path takes no lock and allocates only the result
@@ -36,11 +37,14 @@ PHP_FUNCTION(qzgettext)
     }
 
     // Read the tables only now: a handler run by the warning above may have
-    // selected again, and the three fields always belong together.
+    // selected again, and the table fields always belong together.
     int32_t found = -1;
     if (ZSTR_LEN(key) <= UINT32_MAX) {
-        found = find_message(ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)),
-                             state->message_count, state->msgids);
+        auto key_length = static_cast<uint32_t>(ZSTR_LEN(key));
+        found = state->lookup_index != nullptr
+                    ? find_indexed_message(*state->lookup_index, ZSTR_VAL(key), key_length)
+                    : find_message(ZSTR_VAL(key), key_length, state->message_count,
+                                   state->msgids);
     }
     if (found < 0) {
         if (log_enabled(2)) {

@@ -75,6 +75,7 @@ PHP_FUNCTION(qzsetlocale)
             state->message_count = selection.message_count;
             state->msgids = selection.msgids;
             state->msgstrs = selection.msgstrs;
+            state->lookup_index = selection.lookup_index;
         }
     }
 

@@ -5,12 +5,13 @@
 
 #include "qz_zend.h"
 #include "core/catalog_entry.h"
+#include "core/msgid_index.h"
 
 struct dir_handle;
 
 // Per-thread, per-request record. The request start resets the first group;
-// lang_slot, message_count, msgids and msgstrs are written by a locale
-// selection and read only while domain_slot is not -1.
+// lang_slot, message_count, msgids, msgstrs and lookup_index are written by a
+// locale selection and read only while domain_slot is not -1.
 struct thread_state {
     int32_t domain_slot;              // -1: nothing selected in this request
     char* locale;                     // request memory, owned
@@ -19,6 +20,7 @@ struct thread_state {
     uint32_t message_count;
     const catalog_entry* msgids;      // registry tables: never moved or freed
     const catalog_entry* msgstrs;
+    const msgid_index* lookup_index;  // null: binary search of msgids
     dir_handle* dir_handles;          // open listings, newest first
     int32_t next_dir_id;
     // qzgettext.logLevel of this thread's settings table, found once per

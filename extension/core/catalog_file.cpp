@@ -9,17 +9,22 @@
 
 namespace {
 
-// The file's size via a 64-bit seek (a plain ftell is 32-bit on Windows);
-// -1 when the stream cannot tell.
-int64_t stream_size(FILE* stream) {
+// 64-bit seeks: a plain fseek/ftell is 32-bit on Windows.
+bool seek_to(FILE* stream, int64_t offset, int origin) {
 #ifdef _WIN32
-    if (_fseeki64(stream, 0, SEEK_END) != 0) return -1;
-    int64_t end = _ftelli64(stream);
-    if (_fseeki64(stream, 0, SEEK_SET) != 0) return -1;
+    return _fseeki64(stream, offset, origin) == 0;
 #else
-    if (fseeko(stream, 0, SEEK_END) != 0) return -1;
+    return fseeko(stream, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+// The file's size; -1 when the stream cannot tell.
+int64_t stream_size(FILE* stream) {
+    if (!seek_to(stream, 0, SEEK_END)) return -1;
+#ifdef _WIN32
+    int64_t end = _ftelli64(stream);
+#else
     int64_t end = ftello(stream);
-    if (fseeko(stream, 0, SEEK_SET) != 0) return -1;
 #endif
     return end;
 }
@@ -43,29 +48,6 @@ qzplat::wide_char* to_wide(const char* path, bool& out_of_memory) {
     return wide;
 }
 
-catalog_file_result read_open_stream(FILE* stream, catalog_file& file) {
-    int64_t size = stream_size(stream);
-    if (size < 0) return catalog_file_read_failed;
-    file.size = static_cast<uint64_t>(size);
-    if (file.size > catalog_file_size_limit) return catalog_file_too_large;
-    if constexpr (sizeof(size_t) < sizeof(uint64_t)) {
-        if (file.size > SIZE_MAX) return catalog_file_out_of_memory;
-    }
-
-    // One byte at least, so that an empty file is not mistaken for a failed
-    // allocation.
-    size_t capacity = file.size == 0 ? 1 : static_cast<size_t>(file.size);
-    auto* bytes = static_cast<unsigned char*>(std::malloc(capacity));
-    if (bytes == nullptr) return catalog_file_out_of_memory;
-    file.bytes_read = std::fread(bytes, 1, static_cast<size_t>(file.size), stream);
-    if (file.bytes_read != file.size) {
-        std::free(bytes);
-        return catalog_file_read_failed;
-    }
-    file.bytes = bytes;
-    return catalog_file_ok;
-}
-
 // The platform's stand-ins off Windows are C++ and may run out of heap with
 // an exception; the loader must not pass one on to its C caller.
 FILE* open_for_reading(const char* path, bool& out_of_memory) {
@@ -86,15 +68,38 @@ FILE* open_for_reading(const char* path, bool& out_of_memory) {
 
 }  // namespace
 
-catalog_file_result read_catalog_file(const char* path, catalog_file& file) {
+catalog_file_result open_catalog_file(const char* path, catalog_file& file) {
     file = catalog_file{};
     bool out_of_memory = false;
     FILE* stream = open_for_reading(path, out_of_memory);
     if (stream == nullptr) {
         return out_of_memory ? catalog_file_out_of_memory : catalog_file_cannot_open;
     }
+    int64_t size = stream_size(stream);
+    catalog_file_result result = catalog_file_ok;
+    if (size < 0) {
+        result = catalog_file_read_failed;
+    } else {
+        file.size = static_cast<uint64_t>(size);
+        if (file.size > catalog_file_size_limit) result = catalog_file_too_large;
+    }
+    if (result != catalog_file_ok) {
+        std::fclose(stream);
+        return result;
+    }
+    file.stream = stream;
+    return catalog_file_ok;
+}
 
-    catalog_file_result result = read_open_stream(stream, file);
-    std::fclose(stream);
-    return result;
+bool read_catalog_bytes(catalog_file& file, uint64_t offset, size_t length, void* into) {
+    file.bytes_read = 0;
+    file.bytes_wanted = length;
+    if (!seek_to(file.stream, static_cast<int64_t>(offset), SEEK_SET)) return false;
+    file.bytes_read = std::fread(into, 1, length, file.stream);
+    return file.bytes_read == length;
+}
+
+void close_catalog_file(catalog_file& file) {
+    if (file.stream != nullptr) std::fclose(file.stream);
+    file.stream = nullptr;
 }

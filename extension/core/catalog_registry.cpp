@@ -17,7 +17,7 @@ char* copy_text(const char* text) {
 
 // Grows one per-slot array to `capacity` elements. On failure the array is
 // left as it was; on success the registry points at the new block at once,
-// so a later failure among the six arrays loses nothing.
+// so a later failure among the arrays loses nothing.
 template <typename T>
 bool grow_array(T*& array, uint32_t capacity) {
     void* grown = std::realloc(array, sizeof(T) * capacity);
@@ -36,7 +36,8 @@ bool reserve_domains(catalog_registry& registry) {
         !grow_array(registry.domain_languages, capacity) ||
         !grow_array(registry.language_capacity, capacity) ||
         !grow_array(registry.language_count, capacity) ||
-        !grow_array(registry.domain_message_count, capacity)) {
+        !grow_array(registry.domain_message_count, capacity) ||
+        !grow_array(registry.domain_msgid_index, capacity)) {
         return false;
     }
     registry.domain_capacity = capacity;
@@ -88,6 +89,7 @@ int registry_add_domain(catalog_registry& registry, const char* directory, const
     registry.language_capacity[slot] = first_language_capacity;
     registry.language_count[slot] = 0;
     registry.domain_message_count[slot] = 0;
+    registry.domain_msgid_index[slot] = nullptr;
     registry.domain_count = slot + 1;
     return static_cast<int>(slot);
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "catalog_entry.h"
+#include "msgid_index.h"
 
 // Process-wide store of every catalog read, organised by domain slot
-// (one per directory + text domain). Six parallel arrays indexed by slot.
+// (one per directory + text domain). Parallel arrays indexed by slot.
 // Nothing is ever removed or freed: tables, keys and names keep their
 // addresses for the life of the process, so readers may hold pointers to
 // tables (never into the arrays, which move when they grow).
@@ -21,6 +22,8 @@ struct catalog_registry {
     uint32_t* language_capacity = nullptr;        // 5 at creation, doubled on growth
     uint32_t* language_count = nullptr;           // 0 created, 1 initialised, +1 per language
     uint32_t* domain_message_count = nullptr;
+    msgid_index** domain_msgid_index = nullptr;   // [slot]: null until built, and
+                                                  // for tables a binary search serves
 };
 
 // Slot whose key is "directory\ndomain", or -1.

@@ -23,6 +23,7 @@ int64_t select_in_registry(catalog_registry& registry, const char* canonical_dir
         selection.message_count = registry.domain_message_count[slot];
         selection.msgids = registry.domain_catalogs[slot][0];
         selection.msgstrs = registry.domain_catalogs[slot][index];
+        selection.lookup_index = registry.domain_msgid_index[slot];
     }
     append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s", locale,
                    static_cast<int>(index), slot, registry.domain_keys[slot]);

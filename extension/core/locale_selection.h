@@ -7,13 +7,14 @@
 #include "log_message.h"
 
 // What a request needs for lookups after selecting a locale. The three table
-// fields are written only when lang_slot is not 0.
+// fields (and the index) are written only when lang_slot is not 0.
 struct locale_selection {
     int32_t domain_slot;
     uint32_t lang_slot;
     uint32_t message_count;
     const catalog_entry* msgids;
     const catalog_entry* msgstrs;
+    const msgid_index* lookup_index;  // may be null: search msgids then
 };
 
 // The registry part of qzsetlocale, for an already canonical directory:

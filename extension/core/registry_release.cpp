@@ -18,6 +18,7 @@ void registry_release(catalog_registry& registry) {
         for (uint32_t index = 0; index < languages; ++index) {
             std::free(registry.domain_languages[slot][index]);
         }
+        release_msgid_index(registry.domain_msgid_index[slot]);
         std::free(catalogs);
         std::free(registry.domain_languages[slot]);
         std::free(registry.domain_keys[slot]);
@@ -28,5 +29,6 @@ void registry_release(catalog_registry& registry) {
     std::free(registry.language_capacity);
     std::free(registry.language_count);
     std::free(registry.domain_message_count);
+    std::free(registry.domain_msgid_index);
     registry = catalog_registry{};
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "find_message.h"
+#include "msgid_index.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -60,9 +61,14 @@ bool equals(const catalog_entry& entry, const char* key, uint32_t key_length) {
 // The search's answer for one key: in range and equal, or -1 only when no
 // entry of a sorted table equals the key (an unsorted table, which a
 // malformed catalog can give, may hide a present key, never crash).
-void check_search(const catalog_entry* table, uint32_t count, const char* key,
-                  uint32_t key_length, bool sorted) {
+void check_search(const catalog_entry* table, uint32_t count, const msgid_index* index,
+                  const char* key, uint32_t key_length, bool sorted) {
     int32_t found = find_message(key, key_length, count, table);
+    // The index exists only for strictly ascending tables and answers alike.
+    if (index != nullptr) {
+        fuzz_check(find_indexed_message(*index, key, key_length) == found,
+                   "the index answers as the search");
+    }
     if (found == -1) {
         if (!sorted) return;
         for (uint32_t i = 0; i < count; ++i) {
@@ -88,12 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      exact_copy(input.texts[i])};
         }
     }
+    msgid_index* index = build_msgid_index(table, count);
+    bool ascending = std::adjacent_find(input.texts.begin(), input.texts.end(),
+                                        [](const std::string& a, const std::string& b) {
+                                            return !(a < b);
+                                        }) == input.texts.end();
+    fuzz_check((index != nullptr) == (ascending && count != 0),
+               "exactly the strictly ascending tables are indexed");
     char* key = exact_copy(input.key);
-    check_search(table, count, key, static_cast<uint32_t>(input.key.size()), input.sorted);
+    check_search(table, count, index, key, static_cast<uint32_t>(input.key.size()), input.sorted);
     // Each entry as a key: a sorted table must find it, any table must stay inside.
     for (uint32_t i = 0; i < count; ++i) {
-        check_search(table, count, table[i].bytes, table[i].length, input.sorted);
+        check_search(table, count, index, table[i].bytes, table[i].length, input.sorted);
     }
+    release_msgid_index(index);
     std::free(key);
     for (uint32_t i = 0; i < count; ++i) std::free(const_cast<char*>(table[i].bytes));
     std::free(table);

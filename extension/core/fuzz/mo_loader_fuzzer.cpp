@@ -16,6 +16,7 @@
 #include "find_message.h"
 #include "fuzz_check.h"
 #include "mo_loader.h"
+#include "msgid_index.h"
 #include "mo_writer.h"
 #include "registry_release.h"
 #include "temp_dir.h"
@@ -91,11 +92,18 @@ bool bytewise_sorted(const catalog_entry* table, uint32_t count) {
 }
 
 // Every msgid as a key: found (when the file kept the catalog order) or not,
-// the search must stay inside the table and answer only with an equal entry.
+// the search must stay inside the table and answer only with an equal entry,
+// and the msgid index, where the table gets one, must answer alike.
 void check_lookups(const catalog_entry* msgids, uint32_t count) {
     bool sorted = bytewise_sorted(msgids, count);
+    msgid_index* index = build_msgid_index(msgids, count);
+    fuzz_check(index == nullptr || sorted, "only a sorted table is indexed");
     for (uint32_t i = 0; i < count; ++i) {
         int32_t found = find_message(msgids[i].bytes, msgids[i].length, count, msgids);
+        if (index != nullptr) {
+            fuzz_check(find_indexed_message(*index, msgids[i].bytes, msgids[i].length) == found,
+                       "the index answers as the search");
+        }
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
             continue;
@@ -106,6 +114,7 @@ void check_lookups(const catalog_entry* msgids, uint32_t count) {
                         std::memcmp(msgids[found].bytes, msgids[i].bytes, msgids[i].length) == 0),
                    "lookup answers an equal msgid");
     }
+    release_msgid_index(index);
 }
 
 // Loads the fuzzed file into `slot` the way the registry's callers do and

@@ -17,6 +17,7 @@
 #include "find_message.h"
 #include "loaded_slot.h"
 #include "locale_selection.h"
+#include "msgid_index.h"
 #include "mo_writer.h"
 #include "registry_release.h"
 #include "start_barrier.h"
@@ -196,6 +197,22 @@ private:
         }
     }
 
+    // Both searches of the request's lookups: the msgid index, which sorted
+    // catalogs like these always get, must answer as the binary search does.
+    int32_t find(const std::string& key, const std::string& what) {
+        auto length = static_cast<uint32_t>(key.size());
+        int32_t searched =
+            find_message(key.data(), length, selection_.message_count, selection_.msgids);
+        if (selection_.lookup_index == nullptr) {
+            record_.fail(what + ": no msgid index");
+            return searched;
+        }
+        int32_t indexed =
+            find_indexed_message(*selection_.lookup_index, key.data(), length);
+        if (indexed != searched) record_.fail(what + ": index and search disagree on " + key);
+        return searched;
+    }
+
     // Reads the tables through the pointers the selection copied, without
     // the mutex, while other threads may be loading and growing the registry.
     void check_lookups(const combination& c, const std::string& what) {
@@ -205,8 +222,7 @@ private:
             return;
         }
         for (const std::string& id : ids) {
-            int32_t i = find_message(id.data(), static_cast<uint32_t>(id.size()),
-                                     selection_.message_count, selection_.msgids);
+            int32_t i = find(id, what);
             ++record_.lookups;
             if (i < 0) {
                 record_.fail(what + ": not found: " + id);
@@ -218,8 +234,7 @@ private:
             }
         }
         const std::string absent = ids.back() + "?";
-        if (find_message(absent.data(), static_cast<uint32_t>(absent.size()),
-                         selection_.message_count, selection_.msgids) != -1) {
+        if (find(absent, what) != -1) {
             record_.fail(what + ": found an absent key");
         }
     }
@@ -228,7 +243,7 @@ private:
     catalog_registry& registry_;
     std::mutex& mutex_;
     thread_record& record_;
-    locale_selection selection_{-1, 0, 0, nullptr, nullptr};
+    locale_selection selection_{-1, 0, 0, nullptr, nullptr, nullptr};
 };
 
 // Round r: every thread waits at the barrier, then each group of threads

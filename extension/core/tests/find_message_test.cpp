@@ -105,4 +105,36 @@ TEST(FindMessage, AgreesWithLinearSearchOnRandomTables) {
     }
 }
 
+TEST(FindMessage, AgreesWithLinearSearchOnLongStringsWithSharedStems) {
+    // Stems of seven to nine bytes, NUL and high bytes among them, then short
+    // tails: comparisons that the first eight bytes cannot settle, and
+    // strings that end just before, at or just after the eighth byte.
+    const std::string stems[] = {"", std::string("Cancel\0", 7), "Cancel a", "Cancel ab",
+                                 "Cancel \xff", std::string("\x80\x80\x80\x80\0\0\0\0", 8),
+                                 "\x80\x80\x80\x80\x80\x80\x80\x80\x80"};
+    const char alphabet[] = {'\0', 'a', 'b', '\x7f', '\x80', '\xff'};
+    std::mt19937 random(6789);
+    auto random_text = [&] {
+        std::string text = stems[random() % (sizeof stems / sizeof stems[0])];
+        size_t tail = random() % 10;
+        for (size_t i = 0; i < tail; ++i) text += alphabet[random() % sizeof alphabet];
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::string> texts;
+        for (size_t i = random() % 90; i > 0; --i) texts.push_back(random_text());
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        guarded_table table(texts);
+
+        std::vector<std::string> keys = texts;
+        for (int i = 0; i < 20; ++i) keys.push_back(random_text());
+        for (const std::string& key : keys) {
+            ASSERT_EQ(table.find(key), linear_find(texts, key))
+                << "round " << round << ", table size " << texts.size() << ", key length "
+                << key.size();
+        }
+    }
+}
+
 }  // namespace

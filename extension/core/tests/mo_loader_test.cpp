@@ -324,6 +324,71 @@ TEST(LoadCatalog, PackedStringsTakeTheirOwnLengthsOnly) {
     }
 }
 
+// A catalog whose strings lie in the file in the order given by `placement`
+// (indices into the msgids, then the translations: i < n is msgid i, n + i
+// translation i), each followed by a NUL and `gap` bytes of filler.
+mo_bytes with_strings_placed(const std::vector<mo_message>& messages,
+                             const std::vector<size_t>& placement, size_t gap) {
+    const size_t n = messages.size();
+    mo_bytes bytes = write_mo(messages);
+    bytes.resize(mo_descriptor_offset(n, 0, true) + 8 * n);
+    for (size_t which : placement) {
+        const std::string& text = which < n ? messages[which].msgid : messages[which - n].msgstr;
+        size_t descriptor = which < n ? mo_descriptor_offset(n, which, false)
+                                      : mo_descriptor_offset(n, which - n, true);
+        put_le32(bytes, descriptor, static_cast<uint32_t>(text.size()));
+        put_le32(bytes, descriptor + 4, static_cast<uint32_t>(bytes.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.insert(bytes.end(), 1 + gap, '\0');
+    }
+    return bytes;
+}
+
+// Each table's block holds exactly its strings, one after another.
+void expect_packed(const catalog_entry* table, uint32_t count) {
+    size_t total = 0;
+    const char* low = nullptr;
+    const char* high = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (table[i].length == 0) continue;
+        total += table[i].length;
+        if (low == nullptr || table[i].bytes < low) low = table[i].bytes;
+        if (high == nullptr || table[i].bytes + table[i].length > high) {
+            high = table[i].bytes + table[i].length;
+        }
+    }
+    EXPECT_EQ(static_cast<size_t>(high - low), total);
+}
+
+TEST(LoadCatalog, StringsInAnyPlaceOfTheFileAreReadAndPacked) {
+    const std::vector<mo_message> messages = {
+        {"", "header"}, {"Cancel", "Abbrechen und schliessen"}, {"Open", "Offnen"}, {"Save", ""}};
+    struct layout {
+        const char* name;
+        std::vector<size_t> placement;
+        size_t gap;
+    };
+    const layout layouts[] = {
+        {"msgids, then translations", {0, 1, 2, 3, 4, 5, 6, 7}, 0},
+        {"the same, aligned to 8 bytes", {0, 1, 2, 3, 4, 5, 6, 7}, 7},
+        {"translations first", {4, 5, 6, 7, 0, 1, 2, 3}, 0},
+        {"each msgid beside its translation", {0, 4, 1, 5, 2, 6, 3, 7}, 0},
+        {"in reverse", {7, 6, 5, 4, 3, 2, 1, 0}, 0},
+        {"far apart", {0, 1, 4, 5, 2, 3, 6, 7}, 4000},
+    };
+    for (const layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        temp_dir dir;
+        dir.write_catalog("de", "ui", with_strings_placed(messages, l.placement, l.gap));
+        loaded_slot slot;
+        ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok) << slot.detail;
+        EXPECT_EQ(table_texts(slot.catalogs[0], 4), msgids_of(messages));
+        EXPECT_EQ(table_texts(slot.catalogs[1], 4), msgstrs_of(messages));
+        expect_packed(slot.catalogs[0], 4);
+        expect_packed(slot.catalogs[1], 4);
+    }
+}
+
 TEST(LoadCatalog, IndexZeroWouldReplaceTheMsgidsAndIsRefused) {
     temp_dir dir;
     dir.write_catalog("de", "ui", write_mo(three_messages));

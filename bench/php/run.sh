@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Benchmarks of php_qzgettext against what a PHP user would use instead:
+# lookups against PHP's bundled gettext() with strrev() as the floor, the
+# first selection of a catalog against file_get_contents(), and the resident
+# memory a loaded catalog adds. Catalogs: one of 20000 messages made with
+# msgfmt here, and real ones that Debian packages install under
+# /usr/share/locale. Prints the results as Markdown tables on standard output.
+#
+#   bash bench/php/run.sh [--quick]
+#
+# Environment: PHP (default php), QZ_MODULE (default build/extension/qzgettext.so,
+# built with `cmake -S . -B build && cmake --build build`), BENCH_LANGUAGE
+# (default de), BENCH_DOMAINS (real catalogs to try, default
+# "coreutils libc dpkg git"), BENCH_ROUNDS, BENCH_MS (length of one timed
+# loop), BENCH_CLOCK=wall (wall-clock instead of processor time), GEN_BENCH
+# (the generator's benchmark program; by default build/ or build-bench/
+# bench/foldhashgen_bench when it exists).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+php=${PHP:-php}
+module=${QZ_MODULE:-$root/build/extension/qzgettext.so}
+language=${BENCH_LANGUAGE:-de}
+domains=${BENCH_DOMAINS:-coreutils libc dpkg git}
+if [ $quick -eq 1 ]; then
+  rounds=${BENCH_ROUNDS:-5}; ms=${BENCH_MS:-10}; load_rounds=5; children=3
+else
+  rounds=${BENCH_ROUNDS:-11}; ms=${BENCH_MS:-30}; load_rounds=15; children=5
+fi
+
+fail() { echo "run.sh: $*" >&2; exit 1; }
+[ -f "$module" ] || fail "no module at $module (build it: cmake -S . -B build && cmake --build build -j2)"
+command -v msgfmt >/dev/null || fail "msgfmt not found (Debian: apt-get install gettext)"
+# PHP's gettext is built in or a shared extension; -n keeps php.ini out.
+gettext_ext=()
+if ! "$php" -n -r 'exit(function_exists("gettext") ? 0 : 1);'; then
+  gettext_ext=(-d extension=gettext.so)
+  "$php" -n "${gettext_ext[@]}" -r 'exit(function_exists("gettext") ? 0 : 1);' 2>/dev/null ||
+    fail "PHP's gettext extension is missing (Debian: php8.2-cli ships it)"
+fi
+with_module=(-n "${gettext_ext[@]}" -d "extension=$module")
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The large catalog, and hard links of every measured catalog under fresh
+# domain names for the load rounds (plus a "second" language of each).
+"$php" -n "$here/make_po.php" 20000 > "$work/bench.po"
+mkdir -p "$work/locale/$language/LC_MESSAGES" "$work/load/$language/LC_MESSAGES" "$work/load/second/LC_MESSAGES"
+msgfmt -o "$work/locale/$language/LC_MESSAGES/bench.mo" "$work/bench.po"
+link_for_load() {  # source file, domain
+  cp "$1" "$work/load/$2.mo"
+  for r in $(seq 1 $((load_rounds + 1))); do
+    ln "$work/load/$2.mo" "$work/load/$language/LC_MESSAGES/$2_$r.mo"
+    ln "$work/load/$2.mo" "$work/load/second/LC_MESSAGES/$2_$r.mo"
+  done
+}
+link_for_load "$work/locale/$language/LC_MESSAGES/bench.mo" bench
+
+lookups=("bench=$work/locale:$language:bench")
+loads=("bench=$work/load:$language:bench")
+memory=("bench=$work/locale:$language:bench" "bench, after another=$work/load:$language:bench_2:bench_1")
+for domain in $domains; do
+  file="/usr/share/locale/$language/LC_MESSAGES/$domain.mo"
+  [ -f "$file" ] || continue
+  lookups+=("$domain=/usr/share/locale:$language:$domain")
+  memory+=("$domain=/usr/share/locale:$language:$domain")
+  link_for_load "$file" "$domain"
+  loads+=("$domain=$work/load:$language:$domain")
+done
+
+echo "# php_qzgettext benchmarks"
+echo
+echo "- $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+echo "- $("$php" -n -r 'echo "PHP ", PHP_VERSION, (PHP_ZTS ? " ZTS" : " NTS");'), $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "- load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "- clock: ${BENCH_CLOCK:-processor time}; $rounds rounds of ${ms} ms loops; cells are median (min-max) over rounds"
+echo
+echo "## Lookups, every key of the catalog in random order"
+echo
+"$php" "${with_module[@]}" "$here/lookup_bench.php" --rounds="$rounds" --ms="$ms" "${lookups[@]}"
+echo
+echo "## Lookups, 256 keys of each catalog (a page's strings, hot in the caches)"
+echo
+"$php" "${with_module[@]}" "$here/lookup_bench.php" --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
+echo
+echo "## First selection of a catalog against file_get_contents()"
+echo
+"$php" -n -d "extension=$module" "$here/load_bench.php" "$load_rounds" "${loads[@]}"
+echo
+echo "## Resident memory a loaded catalog adds (median of $children processes)"
+echo
+"$php" -n "$here/memory_bench.php" "$module" "$children" "${memory[@]}"
+echo
+echo "- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The generator's hash-search benchmark (Google Benchmark), when built in
+# build/ or build-bench/ with -DQZ_BUILD_BENCH=ON, or named by GEN_BENCH.
+gen_bench=${GEN_BENCH:-}
+if [ -z "$gen_bench" ]; then
+  for candidate in "$root/build/bench/foldhashgen_bench" "$root/build-bench/bench/foldhashgen_bench"; do
+    if [ -x "$candidate" ]; then gen_bench=$candidate; break; fi
+  done
+fi
+echo
+echo "## foldhashgen hash search"
+echo
+if [ -n "$gen_bench" ] && [ -x "$gen_bench" ]; then
+  echo '```'
+  "$gen_bench" --benchmark_repetitions="$([ $quick -eq 1 ] && echo 3 || echo 5)" \
+    --benchmark_report_aggregates_only=true 2>&1
+  echo '```'
+else
+  echo "not run: no foldhashgen_bench (cmake -S . -B build -DQZ_BUILD_BENCH=ON && cmake --build build --target foldhashgen_bench, or set GEN_BENCH)"
+fi

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "find_message.h"
+#include "msgid_index.h"
+
+namespace {
+
+struct indexed_table {
+    std::vector<std::string> texts;
+    std::vector<catalog_entry> entries;
+    msgid_index* index = nullptr;
+
+    explicit indexed_table(std::vector<std::string> in_order) : texts(std::move(in_order)) {
+        for (const std::string& text : texts) {
+            entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()), text.data()});
+        }
+        index = build_msgid_index(entries.data(), static_cast<uint32_t>(entries.size()));
+    }
+    ~indexed_table() { release_msgid_index(index); }
+    indexed_table(const indexed_table&) = delete;
+    indexed_table& operator=(const indexed_table&) = delete;
+
+    int32_t searched(const std::string& key) const {
+        return find_message(key.data(), static_cast<uint32_t>(key.size()),
+                            static_cast<uint32_t>(entries.size()), entries.data());
+    }
+    int32_t indexed(const std::string& key) const {
+        return find_indexed_message(*index, key.data(), static_cast<uint32_t>(key.size()));
+    }
+};
+
+std::vector<std::string> sorted_unique(std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+}
+
+TEST(MsgidIndex, AnswersAsTheBinarySearchOnSortedTables) {
+    // Lengths around the hash's eight-byte words, NUL and high bytes, and
+    // many strings that are prefixes of others.
+    const char alphabet[] = {'\0', 'a', 'b', '\x7f', '\x80', '\xff'};
+    std::mt19937 random(2468);
+    auto random_text = [&] {
+        std::string text(random() % 20, ' ');
+        for (char& c : text) c = alphabet[random() % (text.size() < 6 ? 2 : sizeof alphabet)];
+        return text;
+    };
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::string> texts;
+        for (size_t i = 1 + random() % 200; i > 0; --i) texts.push_back(random_text());
+        indexed_table table(sorted_unique(texts));
+        ASSERT_NE(table.index, nullptr) << "round " << round;
+
+        std::vector<std::string> keys = table.texts;
+        for (int i = 0; i < 50; ++i) keys.push_back(random_text());
+        for (const std::string& key : keys) {
+            int32_t expected = table.searched(key);
+            ASSERT_EQ(table.indexed(key), expected) << "round " << round << ", key length " << key.size();
+            if (std::find(table.texts.begin(), table.texts.end(), key) != table.texts.end()) {
+                ASSERT_GE(expected, 0);
+            }
+        }
+    }
+}
+
+TEST(MsgidIndex, FindsEveryMessageOfALargeCatalog) {
+    std::vector<std::string> texts{""};
+    for (int i = 1; i < 20000; ++i) texts.push_back("Message number " + std::to_string(i * 7919));
+    indexed_table table(sorted_unique(texts));
+    ASSERT_NE(table.index, nullptr);
+    for (size_t i = 0; i < table.texts.size(); ++i) {
+        ASSERT_EQ(table.indexed(table.texts[i]), static_cast<int32_t>(i)) << table.texts[i];
+        ASSERT_EQ(table.indexed(table.texts[i] + "."), -1);
+    }
+    EXPECT_EQ(table.indexed("Message number"), -1);
+}
+
+TEST(MsgidIndex, NotBuiltWhereTheBinarySearchCouldAnswerDifferently) {
+    const std::vector<std::vector<std::string>> tables = {
+        {},                          // nothing to index
+        {"b", "a"},                  // out of order
+        {"a", "a"},                  // the same msgid twice
+        {"ab", "a"},                 // an extension before its prefix
+        {"", "a", "b", "d", "c"},    // one pair out of order at the end
+        {"\x80", "a"},               // high bytes sort after ASCII
+    };
+    for (const auto& texts : tables) {
+        indexed_table table(texts);
+        EXPECT_EQ(table.index, nullptr) << texts.size() << " entries";
+    }
+    indexed_table single({"only"});
+    ASSERT_NE(single.index, nullptr);
+    EXPECT_EQ(single.indexed("only"), 0);
+    EXPECT_EQ(single.indexed("onl"), -1);
+    EXPECT_EQ(single.indexed(""), -1);
+}
+
+}  // namespace
