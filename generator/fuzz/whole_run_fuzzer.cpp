@@ -163,7 +163,7 @@ void check_hash_table(const std::string& output, size_t from, const std::vector<
         fuzz_check(s == home || (s == home + 1 && slots[home] != 0),
                    "a rule key sits in its home slot, or after it when the home is taken");
     }
-    fuzz_check(std::count(seen.begin(), seen.end(), true) == static_cast<long>(count), "every rule key is in the table");
+    fuzz_check(std::find(seen.begin(), seen.end(), false) == seen.end(), "every rule key is in the table");
 
     // The first function in the search order: the plain search must agree.
     static uint32_t plain_slots[slot_table_size];
