@@ -10,11 +10,14 @@ cd "$(dirname "$0")/.."
 
 # One line per target: CMake target | seeds, either "bin:<program> <args>"
 # (a program of this build, run with the corpus folder as its last argument)
-# or "dir:<folder>" (files copied from the repository).
+# or "dir:<folder>" (files copied from the repository; instead of a folder,
+# blank-separated file patterns) | further libFuzzer options, if any.
 targets=(
   "qzfuzz_mo_loader|bin:qzfuzz_seeds mo"
   "qzfuzz_find_message|bin:qzfuzz_seeds find"
   "qzfuzz_utf_conversion|bin:qzfuzz_seeds utf"
+  "foldhashgen_fuzz_rule_pattern|dir:generator/tests/golden/*.in generator/examples/*.txt generator/fuzz/seeds/*.in|-dict=generator/fuzz/rule_names.dict"
+  "foldhashgen_fuzz_whole_run|dir:generator/tests/golden/*.in generator/examples/*.txt generator/fuzz/seeds/*.in|-dict=generator/fuzz/rule_names.dict -max_len=9000"
 )
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
@@ -61,13 +64,15 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build/crashes" "$build/logs"
 failed=()
 for line in "${selected[@]}"; do
-  IFS='|' read -r target seeds <<<"$line"
+  IFS='|' read -r target seeds options <<<"$line"
+  read -r -a options <<<"$options"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $seeds in
     bin:*) read -r -a seed_command <<<"${seeds#bin:}"
            "$bin/${seed_command[0]}" "${seed_command[@]:1}" "$corpus" ;;
-    dir:*) cp -r "${seeds#dir:}/." "$corpus/" ;;
+    dir:*) if [ -d "${seeds#dir:}" ]; then cp -r "${seeds#dir:}/." "$corpus/"
+           else cp ${seeds#dir:} "$corpus/"; fi ;;  # file patterns: unquoted on purpose
     "") ;;
     *) echo "fuzz: bad seed source for $target: $seeds" >&2; exit 2 ;;
   esac
@@ -76,7 +81,7 @@ for line in "${selected[@]}"; do
   echo "== $target for ${seconds}s ($(find "$corpus" -type f | wc -l) inputs in the corpus)"
   status=0
   "$bin/$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-    -artifact_prefix="$build/crashes/$target-" "$corpus" >"$log" 2>&1 || status=$?
+    -artifact_prefix="$build/crashes/$target-" "${options[@]}" "$corpus" >"$log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" | tr '\n' ' ' || true
   echo
   if [ "$status" -ne 0 ]; then
