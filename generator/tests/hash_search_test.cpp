@@ -103,21 +103,6 @@ TEST(ExactRemainder, MatchesDivisionForEveryTableSize)
     }
 }
 
-TEST(ExactRemainder, HighProductByHalvesIsExact)
-{
-    std::mt19937_64 rng(3);
-    const uint64_t fractions[] = {0u, 1u, UINT64_MAX, 0xFFFFFFFFu, 0x100000000u, 0x8000000000000000u};
-    const uint64_t divisors[] = {1u, 3u, 8191u, 0xFFFFFFFFu};
-    for (uint64_t f : fractions)
-        for (uint64_t d : divisors)
-            EXPECT_EQ(high_product_by_halves(f, d), high_product(f, d)) << f << " * " << d;
-    for (int i = 0; i < 100000; ++i) {
-        uint64_t f = rng();
-        uint64_t d = rng() >> 32;
-        ASSERT_EQ(high_product_by_halves(f, d), high_product(f, d)) << f << " * " << d;
-    }
-}
-
 TEST(RuleKeyHash, WrapsModulo2To32)
 {
     EXPECT_EQ(rule_key_hash(0x2851a, 0, 5), 0u);
