@@ -18,11 +18,13 @@ bool has_three_equal_under(const uint32_t* patterns, int32_t count, uint32_t mas
     return false;
 }
 
-// Keys grouped by remainder; a class is valid for the size whose stamp it
-// carries, so nothing has to be cleared between sizes.
-uint32_t class_stamp[8192];
-uint32_t class_size[8192];
-int32_t class_head[8192];
+// Keys grouped by remainder, one word per class: the stamp of the size it
+// belongs to (bits 16-31; a class with another stamp is empty), how many
+// keys it has, counting stops at 3 (bits 14-15), and its last key (bits
+// 0-11), from which next_in_class links the earlier ones. One read and one
+// write per key, no branch: the classes cost nothing to clear.
+uint32_t classes[8192];
+uint32_t residues[2048];
 int32_t next_in_class[2048];
 uint32_t classes_with_three[2048];
 uint32_t current_stamp;
@@ -55,28 +57,33 @@ uint32_t dead_second_shifts(const uint32_t* patterns, int32_t count)
 void find_residue_triples(const uint32_t* patterns, int32_t count, const exact_remainder& size,
                           residue_triples* triples)
 {
-    if (++current_stamp == 0) {
-        std::fill(class_stamp, class_stamp + 8192, 0u);
+    current_stamp = (current_stamp + 1u) & 0xffffu;
+    if (current_stamp == 0) {
+        std::fill(classes, classes + 8192, 0u);
         current_stamp = 1;
     }
+    for (int32_t i = 0; i < count; ++i)
+        residues[i] = remainder_of(size, patterns[i]);
     uint32_t full_classes = 0;
     for (int32_t i = 0; i < count; ++i) {
-        uint32_t r = remainder_of(size, patterns[i]);
-        if (class_stamp[r] != current_stamp) {
-            class_stamp[r] = current_stamp;
-            class_size[r] = 0;
-            class_head[r] = -1;
-        }
-        next_in_class[i] = class_head[r];
-        class_head[r] = i;
-        if (++class_size[r] == 3)
-            classes_with_three[full_classes++] = r;
+        uint32_t r = residues[i];
+        uint32_t entry = classes[r];
+        // Arithmetic rather than conditions: whether a class is new is not
+        // predictable.
+        uint32_t this_size = 0u - static_cast<uint32_t>((entry >> 16) == current_stamp);
+        uint32_t members_before = (entry >> 14) & 3u & this_size;
+        uint32_t no_members = ((members_before + 3u) >> 2) - 1u; // all ones when 0
+        next_in_class[i] = static_cast<int32_t>((entry & 0xfffu) | no_members);
+        uint32_t members_now = members_before + 1u - ((members_before + 1u) >> 2);
+        classes[r] = current_stamp << 16 | members_now << 14 | static_cast<uint32_t>(i);
+        classes_with_three[full_classes] = r;
+        full_classes += members_before == 2;
     }
     triples->count = 0;
     for (uint32_t c = 0; c < full_classes; ++c) {
         uint32_t r = classes_with_three[c];
         uint32_t n = 0;
-        for (int32_t i = class_head[r]; i >= 0; i = next_in_class[i])
+        for (int32_t i = static_cast<int32_t>(classes[r] & 0xfffu); i >= 0; i = next_in_class[i])
             members[n++] = patterns[i];
         std::sort(members, members + n);
         // The quotient grows with the key: if the outer two of three sorted

@@ -26,8 +26,8 @@ key_homes keys;
 
 // A slot is taken in the current attempt when it holds the attempt's
 // generation; every value in the table is at most that generation, which
-// the branch-free placement below relies on. The slot after the largest
-// table is included (it marks the end of a table, see place_chunk).
+// the branch-free placement below relies on. The table includes the slot
+// after the largest table, which marks the end of a table.
 alignas(64) uint16_t taken[largest_size + 2];
 uint16_t generation;
 
@@ -124,8 +124,14 @@ HOME_SLOTS_INLINE int32_t all_keys_fit_body(uint32_t b)
         if (c + 1 < chunks)
             next = chunk_homes<wide_multiply>(c + 1, b);
         int32_t n = keys.count - c * home_chunk;
-        if (n >= home_chunk ? !place_chunk(home, home_chunk, g) : !place_chunk(home, n, g))
+        // A whole chunk is checked in halves: the attempt stops sooner
+        // after the key that does not fit.
+        if (n >= home_chunk) {
+            if (!place_chunk(home, home_chunk / 2, g) || !place_chunk(home + home_chunk / 2, home_chunk / 2, g))
+                return 0;
+        } else if (!place_chunk(home, n, g)) {
             return 0;
+        }
     }
     return 1;
 }
@@ -138,6 +144,8 @@ int32_t all_keys_fit_baseline(uint32_t b)
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define PLACEMENT_X86 1
+
 __attribute__((target("avx2"))) int32_t all_keys_fit_avx2(uint32_t b)
 {
     return all_keys_fit_body<false>(b);
@@ -147,25 +155,48 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) int32_t all_keys_f
 {
     return all_keys_fit_body<true>(b);
 }
-
-all_keys_fit_fn widest_all_keys_fit()
-{
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
-        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw"))
-        return all_keys_fit_avx512;
-    if (__builtin_cpu_supports("avx2"))
-        return all_keys_fit_avx2;
-    return all_keys_fit_baseline;
-}
-#else
-all_keys_fit_fn widest_all_keys_fit()
-{
-    return all_keys_fit_baseline;
-}
 #endif
 
+all_keys_fit_fn placement_of(placement_isa isa)
+{
+#ifdef PLACEMENT_X86
+    if (isa == placement_avx512)
+        return all_keys_fit_avx512;
+    if (isa == placement_avx2)
+        return all_keys_fit_avx2;
+#endif
+    (void)isa;
+    return all_keys_fit_baseline;
+}
+
+all_keys_fit_fn chosen_placement;
+
 } // namespace
+
+int32_t placement_isa_available(placement_isa isa)
+{
+#ifdef PLACEMENT_X86
+    __builtin_cpu_init();
+    if (isa == placement_avx512)
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
+               && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+    if (isa == placement_avx2)
+        return __builtin_cpu_supports("avx2");
+#endif
+    return isa == placement_baseline;
+}
+
+placement_isa widest_placement_isa()
+{
+    if (placement_isa_available(placement_avx512))
+        return placement_avx512;
+    return placement_isa_available(placement_avx2) ? placement_avx2 : placement_baseline;
+}
+
+void use_placement_isa(placement_isa isa)
+{
+    chosen_placement = placement_of(isa);
+}
 
 void start_placements(const uint32_t* scaled, int32_t count, uint32_t size)
 {
@@ -178,8 +209,9 @@ void start_placements(const uint32_t* scaled, int32_t count, uint32_t size)
 
 int32_t all_keys_fit(uint32_t b)
 {
-    static const all_keys_fit_fn widest = widest_all_keys_fit();
-    return widest(b);
+    if (!chosen_placement)
+        use_placement_isa(widest_placement_isa());
+    return chosen_placement(b);
 }
 
 int32_t all_keys_fit_noting_displacement(uint32_t b, int32_t* displaced)
@@ -189,7 +221,7 @@ int32_t all_keys_fit_noting_displacement(uint32_t b, int32_t* displaced)
     int32_t chunks = (keys.count + home_chunk - 1) / home_chunk;
     for (int32_t c = 0; c < chunks; ++c) {
         const uint32_t* home = chunk_homes<false>(c, b);
-        int32_t n = keys.count - c * home_chunk < home_chunk ? keys.count - c * home_chunk : home_chunk;
+        int32_t n = std::min(home_chunk, keys.count - c * home_chunk);
         for (int32_t j = 0; j < n; ++j) {
             uint32_t slot = home[j];
             if (taken[slot] != g) {

@@ -21,3 +21,11 @@ int32_t all_keys_fit(uint32_t b);
 // The same, and sets *displaced when a key went to the slot after its home
 // slot, also when a later key does not fit.
 int32_t all_keys_fit_noting_displacement(uint32_t b, int32_t* displaced);
+
+// The placement is compiled for these instruction sets; all_keys_fit uses
+// the widest the processor has unless another is chosen (tests try each).
+enum placement_isa { placement_baseline, placement_avx2, placement_avx512 };
+
+int32_t placement_isa_available(placement_isa isa);
+placement_isa widest_placement_isa();
+void use_placement_isa(placement_isa isa);
