@@ -27,11 +27,13 @@ key_homes keys;
 // A slot is taken in the current attempt when it holds the attempt's
 // generation; every value in the table is at most that generation, which
 // the branch-free placement below relies on. The table includes the slot
-// after the largest table, which marks the end of a table.
-alignas(64) uint16_t taken[largest_size + 2];
-uint16_t generation;
+// after the largest table, which marks the end of a table. Byte-sized
+// generations keep the table small; clearing it every 255 attempts costs
+// less than a byte per attempt.
+alignas(64) uint8_t taken[largest_size + 2];
+uint8_t generation;
 
-uint16_t next_generation()
+uint8_t next_generation()
 {
     if (++generation == 0) {
         std::memset(taken, 0, sizeof taken);
@@ -40,13 +42,13 @@ uint16_t next_generation()
     return generation;
 }
 
-// Slot s and slot s + 1 in one read: s in the low half.
+// Slot s and slot s + 1 in one read: s in the low byte.
 HOME_SLOTS_INLINE uint32_t slot_pair(uint32_t s)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return taken[s] | static_cast<uint32_t>(taken[s + 1]) << 16;
+    return taken[s] | static_cast<uint32_t>(taken[s + 1]) << 8;
 #else
-    uint32_t pair;
+    uint16_t pair;
     std::memcpy(&pair, &taken[s], sizeof pair);
     return pair;
 #endif
@@ -94,17 +96,17 @@ HOME_SLOTS_INLINE const uint32_t* chunk_homes(int32_t c, uint32_t b)
 // slot when free, else the slot after it. When both are taken the key does
 // not fit, its write changes nothing, and the attempt has failed whatever
 // the later keys do; 1 when all n fit.
-HOME_SLOTS_INLINE int32_t place_chunk(const uint32_t* home, int32_t n, uint16_t g)
+HOME_SLOTS_INLINE int32_t place_chunk(const uint32_t* home, int32_t n, uint8_t g)
 {
     // Every slot holds at most g: "not below g" is "taken".
-    uint32_t both_taken = static_cast<uint32_t>(g) << 16 | g;
+    uint32_t both_taken = static_cast<uint32_t>(g) << 8 | g;
     int32_t fitting = 0;
     UNROLL_8
     for (int32_t j = 0; j < n; ++j) {
         uint32_t slot = home[j];
         uint32_t pair = slot_pair(slot);
         fitting += pair < both_taken;
-        taken[slot + 1u - (static_cast<uint16_t>(pair) < g)] = g;
+        taken[slot + 1u - (static_cast<uint8_t>(pair) < g)] = g;
     }
     return fitting == n;
 }
@@ -112,7 +114,7 @@ HOME_SLOTS_INLINE int32_t place_chunk(const uint32_t* home, int32_t n, uint16_t 
 template <bool wide_multiply>
 HOME_SLOTS_INLINE int32_t all_keys_fit_body(uint32_t b)
 {
-    uint16_t g = next_generation();
+    uint8_t g = next_generation();
     // The slot after the table counts as taken: a key whose home is the
     // last slot, taken, finds no slot after it.
     taken[keys.size.divisor] = g;
@@ -216,7 +218,7 @@ int32_t all_keys_fit(uint32_t b)
 
 int32_t all_keys_fit_noting_displacement(uint32_t b, int32_t* displaced)
 {
-    uint16_t g = next_generation();
+    uint8_t g = next_generation();
     uint32_t last = static_cast<uint32_t>(keys.size.divisor) - 1u;
     int32_t chunks = (keys.count + home_chunk - 1) / home_chunk;
     for (int32_t c = 0; c < chunks; ++c) {

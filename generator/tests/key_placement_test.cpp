@@ -142,7 +142,7 @@ TEST_P(KeyPlacement, MatchesTheGreedyPlacementOnRandomKeysAndShifts)
     EXPECT_GT(failed, 100);
 }
 
-// The attempts mark taken slots with a 16-bit generation; results stay
+// The attempts mark taken slots with a byte-sized generation; results stay
 // right after it wraps.
 TEST_P(KeyPlacement, SurvivesGenerationWrap)
 {
