@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t max_chunks = max_placed_keys / home_chunk;
 constexpr uint32_t largest_size = 8191;
 
-// Keys, home slots and their hashes of the current size and first shift.
+// Keys and home slots of the current size and first shift.
 struct key_homes {
     const uint32_t* scaled;
     int32_t count;
@@ -18,7 +18,6 @@ struct key_homes {
     uint32_t wrap; // 2^32 mod size
     int32_t chunks_ready;
     uint32_t chunk_shift[max_chunks];
-    alignas(64) uint32_t hash[max_placed_keys];
     alignas(64) uint32_t home[max_placed_keys];
 };
 
@@ -64,10 +63,9 @@ HOME_SLOTS_INLINE uint32_t slot_pair(uint32_t s)
 
 // Out of line and compiled for the baseline instruction set: without
 // 64-bit vector multiplies, wider vectors make the remainders slower.
-void first_home_slots_baseline(const uint32_t* scaled, uint32_t b, const exact_remainder& size, uint32_t* hash,
-                               uint32_t* home)
+void first_home_slots_baseline(const uint32_t* scaled, uint32_t b, const exact_remainder& size, uint32_t* home)
 {
-    first_home_slots(scaled, b, size, hash, home);
+    first_home_slots(scaled, b, size, home);
 }
 
 // Home slots of chunk c under second shift b.
@@ -75,18 +73,18 @@ template <bool wide_multiply>
 HOME_SLOTS_INLINE const uint32_t* chunk_homes(int32_t c, uint32_t b)
 {
     int32_t first = c * home_chunk;
-    uint32_t* hash = keys.hash + first;
+    const uint32_t* scaled = keys.scaled + first;
     uint32_t* home = keys.home + first;
     if (c == keys.chunks_ready) {
         if (wide_multiply)
-            first_home_slots(keys.scaled + first, b, keys.size, hash, home);
+            first_home_slots(scaled, b, keys.size, home);
         else
-            first_home_slots_baseline(keys.scaled + first, b, keys.size, hash, home);
+            first_home_slots_baseline(scaled, b, keys.size, home);
         keys.chunk_shift[c] = b;
         ++keys.chunks_ready;
     } else if (keys.chunk_shift[c] != b) {
-        advance_home_slots(b - keys.chunk_shift[c], keys.wrap, static_cast<uint32_t>(keys.size.divisor), hash,
-                           home);
+        advance_home_slots(scaled, keys.chunk_shift[c], b - keys.chunk_shift[c], keys.wrap,
+                           static_cast<uint32_t>(keys.size.divisor), home);
         keys.chunk_shift[c] = b;
     }
     return home;

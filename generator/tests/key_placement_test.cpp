@@ -195,15 +195,14 @@ TEST(HomeSlots, StepsAgreeWithRemainders)
             scaled[1] = 0x80000000u;
             scaled[2] = 0;
             scaled[3] = size - 1u;
-            uint32_t hash[home_chunk];
             uint32_t home[home_chunk];
             uint32_t b = draw(rng, 4);
-            first_home_slots(scaled, b, by, hash, home);
+            first_home_slots(scaled, b, by, home);
             while (b < 31) {
                 for (int32_t i = 0; i < home_chunk; ++i)
                     ASSERT_EQ(home[i], (scaled[i] << b) % size) << "size " << size << " b " << b;
                 uint32_t steps = std::min(31u - b, 1u + draw(rng, 5));
-                advance_home_slots(steps, wrap, size, hash, home);
+                advance_home_slots(scaled, b, steps, wrap, size, home);
                 b += steps;
             }
             for (int32_t i = 0; i < home_chunk; ++i)
