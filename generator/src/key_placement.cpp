@@ -27,8 +27,8 @@ key_homes keys;
 // generation; every value in the table is at most that generation, which
 // the branch-free placement below relies on. The table includes the slot
 // after the largest table, which marks the end of a table. Byte-sized
-// generations keep the table small; clearing it every 255 attempts costs
-// less than a byte per attempt.
+// generations keep the table small (8 KB); clearing it every 255 attempts
+// adds about 32 bytes of writes to an attempt.
 alignas(64) uint8_t taken[largest_size + 2];
 uint8_t generation;
 
