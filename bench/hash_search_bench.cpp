@@ -2,6 +2,7 @@
 // patterns (a function exists, at a large table size) and about 1500 (none
 // below 8192 slots, so every size is tried and the fallback follows).
 #include "hash_search.h"
+#include "key_placement.h"
 #include "plain_hash_search.h"
 
 #include <benchmark/benchmark.h>
@@ -82,6 +83,19 @@ double fastest(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
+// The fast search with its placement compiled for a narrower instruction
+// set than the widest this processor has.
+void narrower_benchmark(benchmark::State& state, placement_isa isa, size_t count)
+{
+    if (!placement_isa_available(isa)) {
+        state.SkipWithError("the processor lacks this instruction set");
+        return;
+    }
+    use_placement_isa(isa);
+    search_benchmark(state, search_hash_function, count);
+    use_placement_isa(widest_placement_isa());
+}
+
 BENCHMARK_CAPTURE(search_benchmark, fast_1000, search_hash_function, 1000)
     ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK_CAPTURE(search_benchmark, plain_1000, plain_search_hash_function, 1000)
@@ -89,6 +103,10 @@ BENCHMARK_CAPTURE(search_benchmark, plain_1000, plain_search_hash_function, 1000
 BENCHMARK_CAPTURE(search_benchmark, fast_1500, search_hash_function, 1500)
     ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK_CAPTURE(search_benchmark, plain_1500, plain_search_hash_function, 1500)
+    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(narrower_benchmark, fast_avx2_1000, placement_avx2, 1000)
+    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(narrower_benchmark, fast_baseline_1000, placement_baseline, 1000)
     ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "exact_remainder.h"
 #include "failing_attempts.h"
+#include "home_slots.h"
+#include "key_placement.h"
 #include "rule_key_hash.h"
 
 #include <algorithm>
@@ -11,48 +13,11 @@ namespace {
 constexpr uint32_t max_first_shift = 30;
 constexpr uint32_t max_second_shift = 31;
 
-uint32_t patterns[2048];
-// (k << a) - k for every first shift, so an attempt only shifts and divides.
-uint32_t scaled[max_first_shift + 1][2048];
-
-// A slot is taken in the current attempt when its stamp equals the attempt's
-// generation: starting an attempt costs one increment instead of clearing
-// the table.
-uint32_t slot_stamp[slot_table_size];
-uint32_t generation;
+uint32_t patterns[max_placed_keys];
+// (k << a) - k for every first shift, zero after the last key.
+uint32_t scaled[max_first_shift + 1][max_placed_keys];
 
 residue_triples triples;
-
-uint32_t next_generation()
-{
-    if (++generation == 0) {
-        std::fill(slot_stamp, slot_stamp + slot_table_size, 0u);
-        generation = 1;
-    }
-    return generation;
-}
-
-// One attempt: 1 when every key finds its home slot or the slot after it.
-// Sets *displaced when a key went to the slot after its home, also when the
-// attempt fails later.
-int32_t place_all(const uint32_t* keys_scaled, int32_t count, uint32_t b,
-                  const exact_remainder& size, int32_t* displaced)
-{
-    uint32_t stamp = next_generation();
-    uint32_t last = static_cast<uint32_t>(size.divisor) - 1u;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t home = remainder_of(size, keys_scaled[i] << b);
-        if (slot_stamp[home] != stamp) {
-            slot_stamp[home] = stamp;
-        } else if (home < last && slot_stamp[home + 1] != stamp) {
-            slot_stamp[home + 1] = stamp;
-            *displaced = 1;
-        } else {
-            return 0;
-        }
-    }
-    return 1;
-}
 
 // Writes the table of a function known to work.
 void fill_slots(const uint32_t* rule_keys, int32_t count, const hash_function& f, uint32_t* slots)
@@ -92,28 +57,32 @@ bool known_to_fail(uint32_t a, uint32_t b, uint32_t dead_shifts, const uint32_t*
 int32_t search_hash_function(const uint32_t* rule_keys, int32_t rule_count,
                              uint32_t* slots, hash_function* found)
 {
+    static_assert(max_placed_keys % home_chunk == 0, "the keys are placed in whole chunks");
     for (int32_t i = 0; i < rule_count; ++i)
         patterns[i] = rule_keys[i] & pattern_key_mask;
     if (has_three_equal_patterns(patterns, rule_count))
         return 0;
     uint32_t dead_shifts = dead_second_shifts(patterns, rule_count);
-    for (uint32_t a = 0; a <= max_first_shift; ++a)
+    for (uint32_t a = 0; a <= max_first_shift; ++a) {
         for (int32_t i = 0; i < rule_count; ++i)
             scaled[a][i] = rule_key_hash(patterns[i], a, 0);
-    std::fill(slot_stamp, slot_stamp + slot_table_size, 0u);
-    generation = 0;
+        std::fill(scaled[a] + rule_count, scaled[a] + max_placed_keys, 0u);
+    }
 
     for (uint32_t size = static_cast<uint32_t>(rule_count) | 1u; size < slot_table_size; size += 2) {
         exact_remainder by_size = make_exact_remainder(size);
         int32_t semi_perfect = 0;
         bool triples_ready = false;
         for (uint32_t a = 0; a <= max_first_shift; ++a) {
+            start_placements(scaled[a], rule_count, size);
             for (uint32_t b = 0; b <= max_second_shift; ++b) {
-                if (semi_perfect
-                    && known_to_fail(a, b, dead_shifts, patterns, rule_count, by_size, &triples_ready))
+                if (semi_perfect) {
+                    if (known_to_fail(a, b, dead_shifts, patterns, rule_count, by_size, &triples_ready)
+                        || !all_keys_fit(b))
+                        continue;
+                } else if (!all_keys_fit_noting_displacement(b, &semi_perfect)) {
                     continue;
-                if (!place_all(scaled[a], rule_count, b, by_size, &semi_perfect))
-                    continue;
+                }
                 *found = {size, a, b, semi_perfect};
                 fill_slots(rule_keys, rule_count, *found, slots);
                 return 1;

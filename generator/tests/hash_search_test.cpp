@@ -1,6 +1,7 @@
 #include "exact_remainder.h"
 #include "failing_attempts.h"
 #include "hash_search.h"
+#include "key_placement.h"
 #include "plain_hash_search.h"
 #include "rule_key_hash.h"
 
@@ -48,18 +49,28 @@ search_outcome run(int32_t (*search)(const uint32_t*, int32_t, uint32_t*, hash_f
     return o;
 }
 
+const placement_isa every_isa[] = {placement_baseline, placement_avx2, placement_avx512};
+
+// Same result, function, marker flag and table as the plain search, with
+// the placement compiled for each instruction set the processor has.
 void expect_same_as_plain_search(const std::vector<uint32_t>& keys)
 {
-    search_outcome fast = run(search_hash_function, keys);
     search_outcome plain = run(plain_search_hash_function, keys);
-    ASSERT_EQ(fast.result, plain.result) << keys.size() << " keys";
-    if (!plain.result)
-        return;
-    EXPECT_EQ(fast.function.size, plain.function.size);
-    EXPECT_EQ(fast.function.first_shift, plain.function.first_shift);
-    EXPECT_EQ(fast.function.second_shift, plain.function.second_shift);
-    EXPECT_EQ(fast.function.semi_perfect, plain.function.semi_perfect);
-    EXPECT_EQ(fast.table, plain.table);
+    for (placement_isa isa : every_isa) {
+        if (!placement_isa_available(isa))
+            continue;
+        use_placement_isa(isa);
+        search_outcome fast = run(search_hash_function, keys);
+        use_placement_isa(widest_placement_isa());
+        ASSERT_EQ(fast.result, plain.result) << keys.size() << " keys, placement " << isa;
+        if (!plain.result)
+            continue;
+        EXPECT_EQ(fast.function.size, plain.function.size) << "placement " << isa;
+        EXPECT_EQ(fast.function.first_shift, plain.function.first_shift) << "placement " << isa;
+        EXPECT_EQ(fast.function.second_shift, plain.function.second_shift) << "placement " << isa;
+        EXPECT_EQ(fast.function.semi_perfect, plain.function.semi_perfect) << "placement " << isa;
+        EXPECT_EQ(fast.table, plain.table) << "placement " << isa;
+    }
 }
 
 // Patterns drawn from instruction and operand ids below `alphabet`.
@@ -100,21 +111,6 @@ TEST(ExactRemainder, MatchesDivisionForEveryTableSize)
             uint32_t v = static_cast<uint32_t>(rng());
             ASSERT_EQ(remainder_of(by, v), v % d) << v << " % " << d;
         }
-    }
-}
-
-TEST(ExactRemainder, HighProductByHalvesIsExact)
-{
-    std::mt19937_64 rng(3);
-    const uint64_t fractions[] = {0u, 1u, UINT64_MAX, 0xFFFFFFFFu, 0x100000000u, 0x8000000000000000u};
-    const uint64_t divisors[] = {1u, 3u, 8191u, 0xFFFFFFFFu};
-    for (uint64_t f : fractions)
-        for (uint64_t d : divisors)
-            EXPECT_EQ(high_product_by_halves(f, d), high_product(f, d)) << f << " * " << d;
-    for (int i = 0; i < 100000; ++i) {
-        uint64_t f = rng();
-        uint64_t d = rng() >> 32;
-        ASSERT_EQ(high_product_by_halves(f, d), high_product(f, d)) << f << " * " << d;
     }
 }
 
@@ -162,7 +158,9 @@ TEST(HashSearch, ThreeEqualPatternsNeverFit)
 TEST(HashSearch, SameAsPlainSearchOnSmallAndMediumSets)
 {
     std::mt19937 rng(2024);
-    const size_t counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 12, 17, 25, 40, 64, 100, 150, 256, 333, 420};
+    // Keys are placed in chunks of 32, checked every 16: counts around those.
+    const size_t counts[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,   12,  15,  16,  17,  25,  31,  32, 33,
+                             40, 47, 48, 49, 63, 64, 65, 96, 100, 127, 128, 129, 150, 256, 333, 420};
     for (size_t count : counts) {
         SCOPED_TRACE(count);
         expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 0, false)));
