@@ -41,6 +41,7 @@ configure() {  # folder sanitizers
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/$1/bin" \
+    "-DFOLDHASHGEN_PLAIN_SEARCH_OPTIONS=-fno-sanitize=all;-O2" \
     -DQZ_BUILD_PHP_MODULE=OFF -DQZ_BUILD_TESTS=ON >/dev/null
 }
 

@@ -155,22 +155,33 @@ TEST(HashSearch, ThreeEqualPatternsNeverFit)
     EXPECT_EQ(run(search_hash_function, keys).result, 0);
 }
 
-TEST(HashSearch, SameAsPlainSearchOnSmallAndMediumSets)
+static void expect_same_as_plain_search_on_random_sets(std::mt19937& rng, size_t count)
+{
+    SCOPED_TRACE(count);
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 0, false)));
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 7, false)));
+    // Few distinct ids: many keys agree in their low bits or modulo a size.
+    if (count <= 120)
+        expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 5, 0, false)));
+    if (count >= 3)
+        expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 3, true)));
+}
+
+TEST(HashSearch, SameAsPlainSearchOnSmallSets)
 {
     std::mt19937 rng(2024);
     // Keys are placed in chunks of 32, checked every 16: counts around those.
-    const size_t counts[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,   12,  15,  16,  17,  25,  31,  32, 33,
-                             40, 47, 48, 49, 63, 64, 65, 96, 100, 127, 128, 129, 150, 256, 333, 420};
-    for (size_t count : counts) {
-        SCOPED_TRACE(count);
-        expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 0, false)));
-        expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 7, false)));
-        // Few distinct ids: many keys agree in their low bits or modulo a size.
-        if (count <= 120)
-            expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 5, 0, false)));
-        if (count >= 3)
-            expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 3, true)));
-    }
+    const size_t counts[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  12,  15,  16,  17,
+                             25, 31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 96, 100, 127, 128, 129};
+    for (size_t count : counts)
+        expect_same_as_plain_search_on_random_sets(rng, count);
+}
+
+TEST(HashSearch, SameAsPlainSearchOnMediumSets)
+{
+    std::mt19937 rng(2025);
+    for (size_t count : {150, 256, 333, 420})
+        expect_same_as_plain_search_on_random_sets(rng, count);
 }
 
 // Sets whose functions need large tables, and sets with no function below
