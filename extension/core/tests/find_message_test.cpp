@@ -76,6 +76,28 @@ TEST(FindMessage, NulBytesAndHighBytesCompareAsUnsigned) {
     EXPECT_EQ(table.find("\x7f"), -1);
 }
 
+// `rounds` random tables (sorted, distinct, `random_size()` texts drawn by
+// `random_text()`), each searched for all of its texts and 20 random keys:
+// the same answer as a linear search.
+template <typename Size, typename Text>
+void expect_agreement_with_linear_search(int rounds, Size random_size, Text random_text) {
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::string> texts;
+        for (size_t i = random_size(round); i > 0; --i) texts.push_back(random_text());
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        guarded_table table(texts);
+
+        std::vector<std::string> keys = texts;
+        for (int i = 0; i < 20; ++i) keys.push_back(random_text());
+        for (const std::string& key : keys) {
+            ASSERT_EQ(table.find(key), linear_find(texts, key))
+                << "round " << round << ", table size " << texts.size() << ", key length "
+                << key.size();
+        }
+    }
+}
+
 TEST(FindMessage, AgreesWithLinearSearchOnRandomTables) {
     // A small alphabet with NUL and high bytes and short strings, so that
     // tables are full of prefixes and near misses.
@@ -86,23 +108,9 @@ TEST(FindMessage, AgreesWithLinearSearchOnRandomTables) {
         for (char& c : text) c = alphabet[random() % sizeof alphabet];
         return text;
     };
-    for (int round = 0; round < 3000; ++round) {
-        size_t wanted = round < 300 ? round % 4 : random() % 70;
-        std::vector<std::string> texts;
-        for (size_t i = 0; i < wanted; ++i) texts.push_back(random_text());
-        std::sort(texts.begin(), texts.end());
-        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-        guarded_table table(texts);
-
-        std::vector<std::string> keys = texts;
-        for (int i = 0; i < 20; ++i) keys.push_back(random_text());
-        for (const std::string& key : keys) {
-            int32_t expected = linear_find(texts, key);
-            ASSERT_EQ(table.find(key), expected)
-                << "round " << round << ", table size " << texts.size() << ", key length "
-                << key.size();
-        }
-    }
+    expect_agreement_with_linear_search(
+        3000, [&](int round) -> size_t { return round < 300 ? round % 4 : random() % 70; },
+        random_text);
 }
 
 TEST(FindMessage, AgreesWithLinearSearchOnLongStringsWithSharedStems) {
@@ -120,21 +128,8 @@ TEST(FindMessage, AgreesWithLinearSearchOnLongStringsWithSharedStems) {
         for (size_t i = 0; i < tail; ++i) text += alphabet[random() % sizeof alphabet];
         return text;
     };
-    for (int round = 0; round < 2000; ++round) {
-        std::vector<std::string> texts;
-        for (size_t i = random() % 90; i > 0; --i) texts.push_back(random_text());
-        std::sort(texts.begin(), texts.end());
-        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-        guarded_table table(texts);
-
-        std::vector<std::string> keys = texts;
-        for (int i = 0; i < 20; ++i) keys.push_back(random_text());
-        for (const std::string& key : keys) {
-            ASSERT_EQ(table.find(key), linear_find(texts, key))
-                << "round " << round << ", table size " << texts.size() << ", key length "
-                << key.size();
-        }
-    }
+    expect_agreement_with_linear_search(
+        2000, [&](int) -> size_t { return random() % 90; }, random_text);
 }
 
 }  // namespace
