@@ -43,7 +43,10 @@ add_library(qzgettext MODULE
   qz_log.cpp
   qz_registry_lock.cpp
   qz_setlocale.cpp
+  qz_string_layout.cpp
+  qz_lookup.cpp
   qz_gettext.cpp
+  qz_reload.cpp
   qz_wide_path.cpp
   qz_file_functions.cpp
   qz_dir_handle.cpp

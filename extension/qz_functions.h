@@ -1,10 +1,9 @@
-#ifndef QZ_FUNCTIONS_H
-#define QZ_FUNCTIONS_H
+#pragma once
 
 #include "qz_zend.h"
 
 // Handlers of the module's PHP functions, with the engine's C linkage. Each
-// parses its own arguments: the function table declares none.
+// parses its own arguments.
 extern "C" {
 PHP_FUNCTION(qzgettext);
 PHP_FUNCTION(qzsetlocale);
@@ -14,6 +13,8 @@ PHP_FUNCTION(qzwopendir);
 PHP_FUNCTION(qzwcreatedirectory);
 PHP_FUNCTION(qzwreaddir);
 PHP_FUNCTION(qzwclosedir);
+PHP_FUNCTION(qzngettext);
+PHP_FUNCTION(qzpgettext);
+PHP_FUNCTION(qznpgettext);
+PHP_FUNCTION(qzreloadcatalogs);
 }
-
-#endif

@@ -7,9 +7,9 @@ bool startup_log_enabled(int level)
     return zend_ini_long(log_level_name, sizeof(log_level_name) - 1, 0) >= level;
 }
 
-void emit_startup_messages(const log_messages& messages)
+void emit_startup_messages(const qz::log_messages& messages)
 {
-    for (const log_message& message : messages) {
+    for (const qz::log_message& message : messages) {
         if (startup_log_enabled(message.level)) {
             php_error_docref(nullptr, E_WARNING, "%s", message.text.c_str());
         }
@@ -23,7 +23,7 @@ struct pending_message {
 };
 }  // namespace
 
-void emit_request_messages(log_messages& messages)
+void emit_request_messages(qz::log_messages& messages)
 {
     if (messages.empty()) {
         return;
@@ -38,7 +38,7 @@ void emit_request_messages(log_messages& messages)
         pending[i].level = messages[i].level;
         pending[i].text = zend_string_init(messages[i].text.data(), messages[i].text.size(), 0);
     }
-    log_messages().swap(messages);
+    qz::log_messages().swap(messages);
 
     for (size_t i = 0; i < count; ++i) {
         if (log_enabled(pending[i].level)) {

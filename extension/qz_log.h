@@ -1,5 +1,4 @@
-#ifndef QZ_LOG_H
-#define QZ_LOG_H
+#pragma once
 
 #include "qz_thread_state.h"
 #include "core/log_message.h"
@@ -33,7 +32,5 @@ bool startup_log_enabled(int level);
 // Raises, in order, each collected message whose level the setting allows
 // at the moment it is reached. Messages are texts carrying script data, so
 // each is passed as an argument of a fixed format.
-void emit_request_messages(log_messages& messages);
-void emit_startup_messages(const log_messages& messages);
-
-#endif
+void emit_request_messages(qz::log_messages& messages);
+void emit_startup_messages(const qz::log_messages& messages);

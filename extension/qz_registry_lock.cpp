@@ -6,7 +6,7 @@
 #include <mutex>
 #endif
 
-catalog_registry the_registry;
+qz::catalog_registry the_registry;
 
 #ifdef ZTS
 static MUTEX_T registry_mutex;

@@ -1,35 +1,44 @@
+#include <chrono>
 #include <cstring>
 
 #include "qz_functions.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
+#include "qz_string_layout.h"
 #include "qz_thread_state.h"
 #include "core/locale_selection.h"
+
+static constexpr char check_modified_name[] = "qzgettext.checkModified";
+
+// Seconds on a clock that never goes back, for the file examination interval.
+static int64_t monotonic_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Selection under the registry lock; the messages come back collected.
 // An allocation failure inside must not unwind through the engine's C
 // frames (nor leave the lock held), so it ends as a failed selection.
-static int64_t select_locked(const char* canonical_directory, const char* domain,
-                             const char* locale, locale_selection& selection,
-                             log_messages& messages)
-{
-    int64_t index;
+static bool select_locked(const char* canonical_directory, const char* domain, const char* locale,
+                          const qz::load_settings& settings, qz::locale_selection& selection,
+                          qz::log_messages& messages) {
+    bool selected = true;
     registry_lock();
     try {
-        index = select_in_registry(the_registry, canonical_directory, domain, locale, selection,
-                                   messages);
+        selection = qz::select_in_registry(the_registry, canonical_directory, domain, locale,
+                                           settings, messages);
     } catch (...) {
-        index = -1;
+        selected = false;
     }
     registry_unlock();
-    return index;
+    return selected;
 }
 
 // qzsetlocale(locale, domain, directory): the language index in force for
 // the rest of the request (0 untranslated), false when the directory cannot
 // be canonicalised.
-PHP_FUNCTION(qzsetlocale)
-{
+PHP_FUNCTION(qzsetlocale) {
     char* locale;
     size_t locale_len;
     char* domain;
@@ -61,30 +70,30 @@ PHP_FUNCTION(qzsetlocale)
         RETURN_FALSE;
     }
 
-    locale_selection selection{};
-    log_messages messages;
-    int64_t index = select_locked(canonical, domain, locale, selection, messages);
+    qz::load_settings settings;
+    settings.now = monotonic_seconds();
+    settings.check_interval =
+        zend_ini_long(check_modified_name, sizeof(check_modified_name) - 1, 0);
+    settings.translation_layout = engine_string_layout();
+    thread_state_reserve_hold(state);
+
+    qz::locale_selection selection;
+    qz::log_messages messages;
+    bool selected = select_locked(canonical, domain, locale, settings, selection, messages);
     efree(canonical);
 
-    if (index < 0) {
+    if (!selected) {
         state->domain_slot = -1;
     } else {
         state->domain_slot = selection.domain_slot;
         state->lang_slot = selection.lang_slot;
-        if (selection.lang_slot != 0) {
-            state->message_count = selection.message_count;
-            state->msgids = selection.msgids;
-            state->msgstrs = selection.msgstrs;
-            state->lookup_index = selection.lookup_index;
-        }
+        if (selection.selected != nullptr) thread_state_select(state, selection.selected);
     }
 
     // Only now, with the lock released and the selection complete, may a
     // warning run an error handler, which may well select again.
     emit_request_messages(messages);
 
-    if (index < 0) {
-        RETURN_FALSE;
-    }
-    RETURN_LONG(static_cast<zend_long>(index));
+    if (!selected) RETURN_FALSE;
+    RETURN_LONG(static_cast<zend_long>(selection.lang_slot));
 }

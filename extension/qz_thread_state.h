@@ -1,26 +1,31 @@
-#ifndef QZ_THREAD_STATE_H
-#define QZ_THREAD_STATE_H
+#pragma once
 
 #include <cstdint>
 
 #include "qz_zend.h"
-#include "core/catalog_entry.h"
-#include "core/msgid_index.h"
+#include "core/catalog.h"
+#include "core/message_lookup.h"
 
 struct dir_handle;
 
 // Per-thread, per-request record. The request start resets the first group;
-// lang_slot, message_count, msgids, msgstrs and lookup_index are written by a
-// locale selection and read only while domain_slot is not -1.
+// lang_slot, tables and selected are written by a locale selection and read
+// only while domain_slot is not -1.
 struct thread_state {
     int32_t domain_slot;              // -1: nothing selected in this request
     char* locale;                     // request memory, owned
     uint32_t locale_len;
     uint32_t lang_slot;               // 0: untranslated
-    uint32_t message_count;
-    const catalog_entry* msgids;      // registry tables: never moved or freed
-    const catalog_entry* msgstrs;
-    const msgid_index* lookup_index;  // null: binary search of msgids
+    qz::lookup_tables tables;         // of `selected`
+    const qz::catalog* selected;
+    // Every catalog this request selected, each with a reference held until
+    // the request ends: the strings it returned live in those catalogs, and
+    // the script may keep them in its variables to the end.
+    qz::catalog** held;               // request memory
+    uint32_t held_count;
+    uint32_t held_capacity;
+    // The catalog whose unusable plural rule this request was last warned of.
+    const qz::catalog* plural_warned;
     dir_handle* dir_handles;          // open listings, newest first
     int32_t next_dir_id;
     // qzgettext.logLevel of this thread's settings table, found once per
@@ -32,8 +37,7 @@ struct thread_state {
 #ifdef ZTS
 extern ts_rsrc_id state_id;
 
-inline thread_state* current_thread_state()
-{
+inline thread_state* current_thread_state() {
 #ifdef ZEND_ENABLE_STATIC_TSRMLS_CACHE
     return TSRMG_BULK_STATIC(state_id, thread_state*);
 #else
@@ -43,16 +47,25 @@ inline thread_state* current_thread_state()
 #else
 extern thread_state the_thread_state;
 
-inline thread_state* current_thread_state()
-{
-    return &the_thread_state;
-}
+inline thread_state* current_thread_state() { return &the_thread_state; }
 #endif
 
-// Module start and request start/end. The request end also closes the
-// listings the script left open.
+// Module start and stop; request start and end. The request end also
+// closes the listings the script left open.
 void thread_state_allocate();
+void thread_state_free();
 void thread_state_reset();
 void thread_state_release();
 
-#endif
+// After the engine has destroyed the request's variables, which may hold
+// strings of the catalogs the request selected: lets go of those catalogs.
+void thread_state_let_go_of_catalogs();
+
+// Room for one more held catalog, made before a selection so that taking
+// its reference cannot fail afterwards.
+void thread_state_reserve_hold(thread_state* state);
+
+// Makes `selected` the request's catalog; the state takes the reference the
+// selection handed over (keeping one per catalog however often selected).
+// Needs the room thread_state_reserve_hold made.
+void thread_state_select(thread_state* state, qz::catalog* selected) noexcept;

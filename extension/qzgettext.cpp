@@ -4,6 +4,7 @@
 #include "qz_functions.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
+#include "qz_string_layout.h"
 #include "qz_thread_state.h"
 #include "qz_zend.h"
 #include "core/preload.h"
@@ -14,17 +15,39 @@ ZEND_TSRMLS_CACHE_DEFINE()
 }
 #endif
 
-// Every function parses its own arguments, so all of them share one record:
-// no required argument, no parameters, no return type. An engine built for
-// debugging checks every call against the record first and takes any
-// argument beyond those declared for an error the function failed to raise,
-// so there the record declares one untyped variadic parameter instead.
+// The first eight functions parse their own arguments, so they share one
+// record: no required argument, no parameters, no return type. An engine
+// built for debugging checks every call against the record first and takes
+// any argument beyond those declared for an error the function failed to
+// raise, so there the record declares one untyped variadic parameter.
 ZEND_BEGIN_ARG_INFO_EX(arginfo_qz_any, 0, 0, 0)
 #if ZEND_DEBUG
     ZEND_ARG_VARIADIC_INFO(0, arguments)
 #endif
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzngettext, 0, 3, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzpgettext, 0, 2, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qznpgettext, 0, 4, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzreloadcatalogs, 0, 0, IS_LONG, 0)
+ZEND_END_ARG_INFO()
+
+// clang-format off
 static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE(qzgettext, arginfo_qz_any)
     ZEND_FE(qzsetlocale, arginfo_qz_any)
@@ -34,8 +57,13 @@ static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE(qzwcreatedirectory, arginfo_qz_any)
     ZEND_FE(qzwreaddir, arginfo_qz_any)
     ZEND_FE(qzwclosedir, arginfo_qz_any)
+    ZEND_FE(qzngettext, arginfo_qzngettext)
+    ZEND_FE(qzpgettext, arginfo_qzpgettext)
+    ZEND_FE(qznpgettext, arginfo_qznpgettext)
+    ZEND_FE(qzreloadcatalogs, arginfo_qzreloadcatalogs)
     ZEND_FE_END
 };
+// clang-format on
 
 // Registered by module start. The module keeps no copy of their values: each
 // use reads the current one.
@@ -44,10 +72,10 @@ PHP_INI_BEGIN()
     PHP_INI_ENTRY("qzgettext.preloadLanguages", "zh,ko,ja", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.preloadDomain", "ui", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.logLevel", "1", PHP_INI_ALL, nullptr)
+    PHP_INI_ENTRY("qzgettext.checkModified", "0", PHP_INI_ALL, nullptr)
 PHP_INI_END()
 
-static const char* setting_text(const char* name, size_t name_length)
-{
+static const char* setting_text(const char* name, size_t name_length) {
     const char* value = zend_ini_string_ex(name, name_length, 0, nullptr);
     return value != nullptr ? value : "";
 }
@@ -56,21 +84,21 @@ static const char* setting_text(const char* name, size_t name_length)
 
 // Loads the configured languages of the configured directory and domain
 // into the first registry slot, before any request can ask for them.
-static void preload_configured_catalogs()
-{
-    log_messages messages;
+static void preload_configured_catalogs() {
+    qz::load_settings settings;
+    settings.translation_layout = engine_string_layout();
+    qz::log_messages messages;
     try {
-        preload_catalogs(the_registry, QZ_SETTING("qzgettext.preloadDirectory"),
-                         QZ_SETTING("qzgettext.preloadDomain"),
-                         QZ_SETTING("qzgettext.preloadLanguages"), messages);
+        qz::preload_catalogs(the_registry, QZ_SETTING("qzgettext.preloadDirectory"),
+                             QZ_SETTING("qzgettext.preloadDomain"),
+                             QZ_SETTING("qzgettext.preloadLanguages"), settings, messages);
     } catch (...) {
         // Out of memory at start-up: the module still loads, with what it got.
     }
     emit_startup_messages(messages);
 }
 
-static PHP_MINIT_FUNCTION(qzgettext)
-{
+static PHP_MINIT_FUNCTION(qzgettext) {
 #if defined(ZTS) && defined(COMPILE_DL_QZGETTEXT)
     ZEND_TSRMLS_CACHE_UPDATE();
 #endif
@@ -81,15 +109,17 @@ static PHP_MINIT_FUNCTION(qzgettext)
     return SUCCESS;
 }
 
-static PHP_MSHUTDOWN_FUNCTION(qzgettext)
-{
+// The start in reverse: nothing of the module is left behind, so that an
+// engine started again in the same process starts afresh.
+static PHP_MSHUTDOWN_FUNCTION(qzgettext) {
+    qz::clear_registry(the_registry);
     UNREGISTER_INI_ENTRIES();
     registry_mutex_destroy();
+    thread_state_free();
     return SUCCESS;
 }
 
-static PHP_RINIT_FUNCTION(qzgettext)
-{
+static PHP_RINIT_FUNCTION(qzgettext) {
 #if defined(ZTS) && defined(COMPILE_DL_QZGETTEXT)
     ZEND_TSRMLS_CACHE_UPDATE();
 #endif
@@ -97,14 +127,19 @@ static PHP_RINIT_FUNCTION(qzgettext)
     return SUCCESS;
 }
 
-static PHP_RSHUTDOWN_FUNCTION(qzgettext)
-{
+static PHP_RSHUTDOWN_FUNCTION(qzgettext) {
     thread_state_release();
     return SUCCESS;
 }
 
-static PHP_MINFO_FUNCTION(qzgettext)
-{
+// After the engine destroyed the request's variables: only now may the
+// catalogs whose strings they held go.
+static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(qzgettext) {
+    thread_state_let_go_of_catalogs();
+    return SUCCESS;
+}
+
+static PHP_MINFO_FUNCTION(qzgettext) {
     php_info_print_table_start();
     php_info_print_table_header(2, "qzgettext support", "enabled");
     php_info_print_table_end();
@@ -112,16 +147,18 @@ static PHP_MINFO_FUNCTION(qzgettext)
 }
 
 zend_module_entry qzgettext_module_entry = {
-    STANDARD_MODULE_HEADER,           // size, API number, debug, thread safety, ini, deps
-    "qzgettext",                      // name
-    qzgettext_functions,              // functions
-    PHP_MINIT(qzgettext),             // module start
-    PHP_MSHUTDOWN(qzgettext),         // module stop
-    PHP_RINIT(qzgettext),             // request start
-    PHP_RSHUTDOWN(qzgettext),         // request end
-    PHP_MINFO(qzgettext),             // information block
-    PHP_QZGETTEXT_VERSION,            // version
-    STANDARD_MODULE_PROPERTIES        // no globals; started, type, handle, number, build id
+    STANDARD_MODULE_HEADER,                   // size, API number, debug, thread safety, ini, deps
+    "qzgettext",                              // name
+    qzgettext_functions,                      // functions
+    PHP_MINIT(qzgettext),                     // module start
+    PHP_MSHUTDOWN(qzgettext),                 // module stop
+    PHP_RINIT(qzgettext),                     // request start
+    PHP_RSHUTDOWN(qzgettext),                 // request end
+    PHP_MINFO(qzgettext),                     // information block
+    PHP_QZGETTEXT_VERSION,                    // version
+    NO_MODULE_GLOBALS,                        // no globals: size, id, constructor, destructor
+    ZEND_MODULE_POST_ZEND_DEACTIVATE_N(qzgettext),  // after the request's variables are gone
+    STANDARD_MODULE_PROPERTIES_EX             // started, type, handle, number, build id
 };
 
 #ifdef COMPILE_DL_QZGETTEXT

@@ -1,7 +1,8 @@
-#ifndef QZ_CATALOG_ENTRY_H
-#define QZ_CATALOG_ENTRY_H
+#pragma once
 
 #include <cstdint>
+
+namespace qz {
 
 // One catalog string: exactly `length` bytes, not NUL-terminated.
 // `bytes` is never read when `length` is 0.
@@ -10,4 +11,4 @@ struct catalog_entry {
     const char* bytes;
 };
 
-#endif
+}  // namespace qz

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace qz {
 namespace {
 
 char* append(char* cursor, const char* text, size_t length) {
@@ -12,7 +13,7 @@ char* append(char* cursor, const char* text, size_t length) {
 
 }  // namespace
 
-char* build_catalog_path(const char* directory, const char* language, const char* domain) {
+char* build_catalog_path(const char* directory, const char* language, const char* domain) noexcept {
     static const char messages_part[] = "/LC_MESSAGES/";
     static const char suffix[] = ".mo";
     size_t directory_length = std::strlen(directory);
@@ -37,3 +38,5 @@ char* build_catalog_path(const char* directory, const char* language, const char
     }
     return path;
 }
+
+}  // namespace qz

@@ -1,10 +1,11 @@
-#ifndef QZ_CATALOG_PATH_H
-#define QZ_CATALOG_PATH_H
+#pragma once
+
+namespace qz {
 
 // "<directory>/<language>/LC_MESSAGES/<domain>.mo" with every '/' turned
 // into '\' (a directory ending in '/' gets no second separator; an empty one
 // gets a leading separator like any other directory without a trailing '/').
 // A C-heap text for the caller to free, or null when the heap is exhausted.
-char* build_catalog_path(const char* directory, const char* language, const char* domain);
+char* build_catalog_path(const char* directory, const char* language, const char* domain) noexcept;
 
-#endif
+}  // namespace qz

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+namespace qz {
 namespace {
 
 uint64_t load_big_endian64(const unsigned char* at) {
@@ -41,12 +42,12 @@ int compare_entry(const catalog_entry& entry, const char* key, uint32_t key_leng
 
 }  // namespace
 
-int compare_message(const catalog_entry& entry, const char* key, uint32_t key_length) {
+int compare_message(const catalog_entry& entry, const char* key, uint32_t key_length) noexcept {
     return compare_entry(entry, key, key_length, string_head(key, key_length));
 }
 
 int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
-                     const catalog_entry* msgids) {
+                     const catalog_entry* msgids) noexcept {
     if (count == 0) return -1;
     // Signed indices: hi may drop to -1 below lo. Loaded tables have at most
     // 2^29 entries (8 descriptor bytes each in a file of at most 4 GiB); a
@@ -69,3 +70,28 @@ int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
     }
     return compare_entry(msgids[mid], key, key_length, key_head) == 0 ? mid : -1;
 }
+
+int32_t find_singular(const char* singular, uint32_t length, uint32_t count,
+                      const catalog_entry* msgids) noexcept {
+    uint64_t key_head = string_head(singular, length);
+    uint32_t lo = 0;
+    uint32_t hi = count;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (compare_entry(msgids[mid], singular, length, key_head) < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    if (lo == count) return -1;
+    const catalog_entry& candidate = msgids[lo];
+    bool begins_with_singular =
+        candidate.length >= length &&
+        (length == 0 || std::memcmp(candidate.bytes, singular, length) == 0);
+    if (!begins_with_singular) return -1;
+    if (candidate.length != length && candidate.bytes[length] != '\0') return -1;
+    return static_cast<int32_t>(lo);
+}
+
+}  // namespace qz

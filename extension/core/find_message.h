@@ -1,18 +1,27 @@
-#ifndef QZ_FIND_MESSAGE_H
-#define QZ_FIND_MESSAGE_H
+#pragma once
 
 #include <cstdint>
 
 #include "catalog_entry.h"
 
+namespace qz {
+
 // <0, 0, >0 as the entry sorts before, equal to, or after the key in the
 // catalog order: unsigned bytes over the shorter length, then the shorter
 // first.
-int compare_message(const catalog_entry& entry, const char* key, uint32_t key_length);
+int compare_message(const catalog_entry& entry, const char* key, uint32_t key_length) noexcept;
 
 // Binary search of an msgid table sorted bytewise (unsigned bytes, a prefix
 // before its extensions). Index of the entry equal to the key, or -1.
 int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
-                     const catalog_entry* msgids);
+                     const catalog_entry* msgids) noexcept;
 
-#endif
+// Index of the entry whose msgid up to its first NUL equals `singular`
+// (which holds no NUL), found by binary search: the first entry not before
+// the singular is the singular itself or its first plural entry. -1 when
+// there is none. On a table out of order the answer is the search's, as
+// for find_message.
+int32_t find_singular(const char* singular, uint32_t length, uint32_t count,
+                      const catalog_entry* msgids) noexcept;
+
+}  // namespace qz

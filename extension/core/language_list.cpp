@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "preload.h"
+namespace qz {
 
-char* next_language(char*& cursor) {
+char* next_language(char*& cursor) noexcept {
     char* name = cursor;
     if (name == nullptr) return nullptr;
     char* comma = std::strchr(name, ',');
@@ -17,9 +17,4 @@ char* next_language(char*& cursor) {
     return name;
 }
 
-std::vector<char*> split_language_list(char* list) {
-    std::vector<char*> names;
-    char* cursor = list;
-    while (char* name = next_language(cursor)) names.push_back(name);
-    return names;
-}
+}  // namespace qz

@@ -1,17 +1,36 @@
-#ifndef QZ_LANGUAGE_LOAD_H
-#define QZ_LANGUAGE_LOAD_H
+#pragma once
 
 #include <cstdint>
 
 #include "catalog_registry.h"
 #include "log_message.h"
+#include "string_table.h"
 
-// Adds one language to a slot in the registry's fixed order: trace, list
-// initialised when it never was, arrays grown when full, catalog loaded at
-// index language_count, name recorded only when the load succeeded.
-// Returns the new index, or 0 when nothing was recorded (a failed load is
-// reported in `messages`, and the next attempt reads the file again).
-uint32_t load_language(catalog_registry& registry, int slot, const char* directory,
-                       const char* domain, const char* language, log_messages& messages);
+namespace qz {
 
-#endif
+// What loading and examining catalogs needs from the caller.
+struct load_settings {
+    int64_t now = 0;             // seconds on a clock that never goes back
+    int64_t check_interval = 0;  // seconds between examinations of a file; 0: never
+    string_layout translation_layout;
+};
+
+// Adds one language to a slot: the list initialised when it never was, the
+// catalog file opened, and the catalog of that file shared when another
+// name of the slot reaches the same, unchanged file, read otherwise; the
+// name recorded only when that succeeded. Returns the new index, or 0 when
+// nothing was recorded (the failure is reported in `messages`, and the next
+// attempt opens the file again). A name that cannot name a catalog opens
+// nothing.
+uint32_t load_language(domain_slot& slot, const char* language, const load_settings& settings,
+                       log_messages& messages);
+
+// Examines the file of the language at `index` when that is due (its
+// catalog marked, or last examined at least the interval ago) and, when the
+// file changed, reads it again with the same refusals: on success the name
+// reaches the new catalog, on failure the old one keeps serving and the
+// failure is reported in `messages`.
+void examine_language(domain_slot& slot, uint32_t index, const load_settings& settings,
+                      log_messages& messages);
+
+}  // namespace qz

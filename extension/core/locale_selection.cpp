@@ -1,31 +1,36 @@
 #include "locale_selection.h"
 
 #include <cstring>
+#include <string>
 
-#include "language_load.h"
 #include "log_format.h"
 
-int64_t select_in_registry(catalog_registry& registry, const char* canonical_directory,
-                           const char* domain, const char* locale,
-                           locale_selection& selection, log_messages& messages) {
-    int slot = registry_find_domain(registry, canonical_directory, domain);
-    if (slot < 0) slot = registry_add_domain(registry, canonical_directory, domain);
-    selection.domain_slot = slot;
-    if (slot < 0) return -1;
+namespace qz {
 
-    uint32_t index = registry_find_language(registry, locale, slot);
-    if (index == 0 && std::strcmp(locale, "en") != 0) {
-        index = load_language(registry, slot, canonical_directory, domain, locale, messages);
+locale_selection select_in_registry(catalog_registry& registry, const char* canonical_directory,
+                                    const char* domain, const char* locale,
+                                    const load_settings& settings, log_messages& messages) {
+    int32_t number = find_slot(registry, canonical_directory, domain);
+    if (number < 0) number = add_slot(registry, canonical_directory, domain);
+    domain_slot& slot = *registry.slots[static_cast<size_t>(number)];
+
+    locale_selection selection;
+    selection.domain_slot = number;
+    uint32_t index = find_language(slot, locale);
+    if (index != 0) {
+        examine_language(slot, index, settings, messages);
+    } else if (std::strcmp(locale, "en") != 0) {
+        index = load_language(slot, locale, settings, messages);
     }
-
+    std::string key = slot_key_text(slot);
     selection.lang_slot = index;
     if (index != 0) {
-        selection.message_count = registry.domain_message_count[slot];
-        selection.msgids = registry.domain_catalogs[slot][0];
-        selection.msgstrs = registry.domain_catalogs[slot][index];
-        selection.lookup_index = registry.domain_msgid_index[slot];
+        selection.selected = slot.languages[index].current;
+        retain_catalog(selection.selected);
     }
     append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s", locale,
-                   static_cast<int>(index), slot, registry.domain_keys[slot]);
-    return index;
+                   static_cast<int>(index), number, key.c_str());
+    return selection;
 }
+
+}  // namespace qz

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+namespace qz {
+
 void append_message(log_messages& messages, int level, const char* format, ...) noexcept {
     va_list arguments;
     va_start(arguments, format);
@@ -23,3 +25,5 @@ void append_message(log_messages& messages, int level, const char* format, ...) 
     }
     va_end(arguments);
 }
+
+}  // namespace qz

@@ -1,5 +1,4 @@
-#ifndef QZ_LOG_FORMAT_H
-#define QZ_LOG_FORMAT_H
+#pragma once
 
 #include "log_message.h"
 
@@ -10,9 +9,11 @@
 #define QZ_PRINTF_FORMAT(format_index, first_argument)
 #endif
 
+namespace qz {
+
 // Formats a message printf-style and appends it. When the heap is exhausted
 // the message is dropped: a diagnostic must never take the process down.
 void append_message(log_messages& messages, int level, const char* format, ...) noexcept
     QZ_PRINTF_FORMAT(3, 4);
 
-#endif
+}  // namespace qz

@@ -1,8 +1,9 @@
-#ifndef QZ_LOG_MESSAGE_H
-#define QZ_LOG_MESSAGE_H
+#pragma once
 
 #include <string>
 #include <vector>
+
+namespace qz {
 
 // A levelled diagnostic, formatted but not yet emitted. The host glue emits
 // it as a warning when qzgettext.logLevel, read at that moment, is at least
@@ -15,4 +16,4 @@ struct log_message {
 
 using log_messages = std::vector<log_message>;
 
-#endif
+}  // namespace qz

@@ -3,60 +3,66 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 #include "find_message.h"
 
+namespace qz {
 namespace {
 
-// Past this many slots from home the index gives up and leaves the table to
-// the binary search: it only ever happens to msgids crafted to collide.
-constexpr uint32_t probe_limit = 64;
+// Tables this large cannot come from a file of at most 4 GiB.
+constexpr uint32_t largest_table = uint32_t{1} << 29;
 
-uint64_t load_little_endian64(const unsigned char* at) {
-    return uint64_t{at[0]} | uint64_t{at[1]} << 8 | uint64_t{at[2]} << 16 |
-           uint64_t{at[3]} << 24 | uint64_t{at[4]} << 32 | uint64_t{at[5]} << 40 |
-           uint64_t{at[6]} << 48 | uint64_t{at[7]} << 56;
+#if defined(_MSC_VER) && !defined(__clang__)
+uint64_t multiply_high(uint64_t a, uint64_t b) { return __umulh(a, b); }
+uint64_t multiply_fold(uint64_t a, uint64_t b) {
+    uint64_t high;
+    uint64_t low = _umul128(a, b, &high);
+    return low ^ high;
+}
+#else
+__extension__ typedef unsigned __int128 wide_product;
+uint64_t multiply_high(uint64_t a, uint64_t b) {
+    return static_cast<uint64_t>((static_cast<wide_product>(a) * b) >> 64);
+}
+// The 128-bit product folded to 64 bits: every input bit reaches every
+// output bit, so keys that differ in one byte (msg000017, msg000018) land
+// far apart.
+uint64_t multiply_fold(uint64_t a, uint64_t b) {
+    wide_product product = static_cast<wide_product>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+#endif
+
+uint64_t load64(const unsigned char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
 }
 
-uint64_t mix(uint64_t hash, uint64_t word) {
-    hash = (hash ^ word) * 0xff51afd7ed558ccdu;
-    return hash ^ (hash >> 29);
+uint32_t load32(const unsigned char* at) {
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
 }
 
-// Eight bytes at a time; the last, partial word is read as the string's
-// final eight bytes (overlapping the one before) when the string has that
-// many, so no byte outside the string is read.
-uint64_t hash_bytes(const char* bytes, uint32_t length) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
-    uint64_t hash = 0x9e3779b97f4a7c15u ^ length;
-    uint32_t left = length;
-    while (left > 8) {
-        hash = mix(hash, load_little_endian64(at));
-        at += 8;
-        left -= 8;
-    }
-    uint64_t last = 0;
-    if (length >= 8) {
-        last = load_little_endian64(at + left - 8);
-    } else {
-        for (uint32_t i = 0; i < left; ++i) last |= uint64_t{at[i]} << (8 * i);
-    }
-    hash = mix(hash, last);
-    hash ^= hash >> 32;
-    hash *= 0xc4ceb9fe1a85ec53u;
-    return hash ^ (hash >> 29);
-}
+constexpr uint64_t seed = 0x9e3779b97f4a7c15u;
+constexpr uint64_t odd_a = 0xbf58476d1ce4e5b9u;
+constexpr uint64_t odd_b = 0x94d049bb133111ebu;
 
-// A hash's first slot: its upper half scaled to the slot count, which needs
-// no power of two (and so no index up to twice the size it needs).
+// A slot count of at most 2^31 and any hash: a slot below the count, taken
+// from the hash's high bits without a division.
 uint32_t home_slot(uint64_t hash, uint32_t slot_count) {
-    return static_cast<uint32_t>(((hash >> 32) * slot_count) >> 32);
+    return static_cast<uint32_t>(multiply_high(hash, slot_count));
 }
 
 uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
 
-bool equals(const msgid_slot& slot, const char* key, uint32_t key_length) {
+bool same_bytes(const msgid_slot& slot, const char* key, uint32_t key_length) {
     return slot.length == key_length &&
            (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
 }
@@ -68,14 +74,62 @@ bool strictly_ascending(const catalog_entry* msgids, uint32_t count) {
     return true;
 }
 
+// Length of a msgid's singular: the bytes before its first NUL, or all.
+uint32_t singular_length(const catalog_entry& msgid) {
+    if (msgid.length == 0) return 0;
+    const void* nul = std::memchr(msgid.bytes, '\0', msgid.length);
+    return nul == nullptr ? msgid.length
+                          : static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
+}
+
+void insert(msgid_index& index, const msgid_slot& entry) {
+    uint32_t slot = home_slot(msgid_hash(entry.bytes, entry.length), index.slot_count);
+    uint32_t probe = 0;
+    while (index.slots[slot].entry_plus_one != 0) {
+        slot = next_slot(slot, index.slot_count);
+        ++probe;
+    }
+    index.slots[slot] = entry;
+    if (probe > index.longest_probe) index.longest_probe = probe;
+}
+
 }  // namespace
 
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) {
-    if (count == 0 || count > (uint32_t{1} << 30) || !strictly_ascending(msgids, count)) {
-        return nullptr;
+uint64_t msgid_hash(const char* bytes, uint32_t length) noexcept {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    uint64_t hash = seed ^ (length * odd_b);
+    uint32_t left = length;
+    while (left > 16) {
+        hash = multiply_fold(load64(at) ^ odd_a, load64(at + 8) ^ hash);
+        at += 16;
+        left -= 16;
+    }
+    // The last 1 to 16 bytes as two words, read without going past the end:
+    // two overlapping reads where there are more than 8, one or two 4-byte
+    // reads down to 4, single bytes below.
+    uint64_t first = 0;
+    uint64_t second = 0;
+    if (left > 8) {
+        first = load64(at);
+        second = load64(at + left - 8);
+    } else if (left >= 4) {
+        first = uint64_t{load32(at)} << 32 | load32(at + left - 4);
+    } else if (left > 0) {
+        first = uint64_t{at[0]} << 16 | uint64_t{at[left / 2]} << 8 | at[left - 1];
+    }
+    hash = multiply_fold(first ^ odd_a, second ^ odd_b ^ hash);
+    return multiply_fold(hash ^ seed, odd_a);
+}
+
+msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) noexcept {
+    if (count == 0 || count > largest_table || !strictly_ascending(msgids, count)) return nullptr;
+    uint32_t aliases = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (singular_length(msgids[i]) != msgids[i].length) ++aliases;
     }
     // At most two thirds full, so that a miss usually stops after a slot or two.
-    uint32_t slot_count = count + count / 2 + 1;
+    uint32_t keys = count + aliases;
+    uint32_t slot_count = keys + keys / 2 + 1;
 
     void* block = std::calloc(1, sizeof(msgid_index) + sizeof(msgid_slot) * size_t{slot_count});
     if (block == nullptr) return nullptr;
@@ -83,34 +137,44 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) {
     index->slots = reinterpret_cast<msgid_slot*>(index + 1);
     index->slot_count = slot_count;
     index->longest_probe = 0;
-
     for (uint32_t entry = 0; entry < count; ++entry) {
-        uint32_t slot = home_slot(hash_bytes(msgids[entry].bytes, msgids[entry].length), slot_count);
-        uint32_t probe = 0;
-        while (index->slots[slot].entry_plus_one != 0) {
-            if (++probe > probe_limit) {
-                std::free(block);
-                return nullptr;
-            }
-            slot = next_slot(slot, slot_count);
+        const catalog_entry& msgid = msgids[entry];
+        insert(*index, msgid_slot{entry + 1, msgid.length, msgid.bytes});
+        uint32_t singular = singular_length(msgid);
+        if (singular != msgid.length) {
+            insert(*index, msgid_slot{(entry + 1) | alias_flag, singular, msgid.bytes});
         }
-        index->slots[slot] = msgid_slot{entry + 1, msgids[entry].length, msgids[entry].bytes};
-        if (probe > index->longest_probe) index->longest_probe = probe;
     }
     return index;
 }
 
-int32_t find_indexed_message(const msgid_index& index, const char* key, uint32_t key_length) {
-    uint32_t slot = home_slot(hash_bytes(key, key_length), index.slot_count);
-    for (uint32_t probe = 0; probe <= index.longest_probe; ++probe) {
+int32_t find_indexed_message(const msgid_index& index, const char* key,
+                             uint32_t key_length) noexcept {
+    uint32_t slot = home_slot(msgid_hash(key, key_length), index.slot_count);
+    for (;;) {
         const msgid_slot& candidate = index.slots[slot];
         if (candidate.entry_plus_one == 0) return -1;
-        if (equals(candidate, key, key_length)) {
+        if ((candidate.entry_plus_one & alias_flag) == 0 &&
+            same_bytes(candidate, key, key_length)) {
             return static_cast<int32_t>(candidate.entry_plus_one - 1);
         }
         slot = next_slot(slot, index.slot_count);
     }
-    return -1;
 }
 
-void release_msgid_index(msgid_index* index) { std::free(index); }
+int32_t find_indexed_singular(const msgid_index& index, const char* singular,
+                              uint32_t length) noexcept {
+    uint32_t slot = home_slot(msgid_hash(singular, length), index.slot_count);
+    for (;;) {
+        const msgid_slot& candidate = index.slots[slot];
+        if (candidate.entry_plus_one == 0) return -1;
+        if (same_bytes(candidate, singular, length)) {
+            return static_cast<int32_t>((candidate.entry_plus_one & ~alias_flag) - 1);
+        }
+        slot = next_slot(slot, index.slot_count);
+    }
+}
+
+void release_msgid_index(msgid_index* index) noexcept { std::free(index); }
+
+}  // namespace qz

@@ -1,39 +1,54 @@
-#ifndef QZ_MSGID_INDEX_H
-#define QZ_MSGID_INDEX_H
+#pragma once
 
 #include <cstdint>
 
 #include "catalog_entry.h"
 
-// One slot of a msgid index: which entry a msgid is and where its bytes
-// are, so that a lookup reads the slot and the string but not the table.
+namespace qz {
+
+// One slot of a msgid index: which entry a msgid is and where its bytes are,
+// so that a lookup reads the slot and the string but not the table. A plural
+// entry ("file" NUL "files") has a second slot, an alias keyed by its
+// singular ("file"), which only singular lookups take.
 struct msgid_slot {
-    uint32_t entry_plus_one;  // 0: empty
-    uint32_t length;
+    uint32_t entry_plus_one;  // 0: empty; alias_flag marks a singular alias
+    uint32_t length;          // bytes compared: the msgid, or the alias's singular
     const char* bytes;
 };
 
-// A hash index over a slot's msgid table, so that a lookup in a large
-// catalog touches a few cache lines instead of one or two per step of a
-// binary search. It is built only for a table in strictly ascending order:
-// there every key equals at most one entry, and that is exactly the entry
-// the binary search finds, so both searches answer alike. Tables it is not
-// built for are searched with find_message.
+constexpr uint32_t alias_flag = 0x80000000u;
+
+// A hash index over a msgid table, so that a lookup in a large catalog
+// touches a few cache lines instead of one or two per step of a binary
+// search. It is built only for a table in strictly ascending order: there
+// every key equals at most one entry, and that is exactly the entry the
+// binary search finds, so both searches answer alike. At most two thirds of
+// the slots are taken, so every probe sequence ends at an empty slot.
 struct msgid_index {
-    msgid_slot* slots;       // open addressing, linear probing
-    uint32_t slot_count;     // half as many again as msgids
-    uint32_t longest_probe;  // the furthest any msgid lies past its first slot
+    msgid_slot* slots;
+    uint32_t slot_count;
+    uint32_t longest_probe;  // the furthest any slot lies past its first one
 };
 
 // The index of `count` msgids, or null when the table is not strictly
-// ascending, is empty, clusters so badly that lookups would crawl, or the
-// heap is exhausted. One heap block; release_msgid_index frees it.
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count);
+// ascending, is empty or too large, or the heap is exhausted. One heap
+// block; release_msgid_index frees it.
+msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) noexcept;
 
 // Index of the msgid equal to the key, or -1: the answer find_message gives
 // for the table the index was built from (whose strings it points into).
-int32_t find_indexed_message(const msgid_index& index, const char* key, uint32_t key_length);
+int32_t find_indexed_message(const msgid_index& index, const char* key,
+                             uint32_t key_length) noexcept;
 
-void release_msgid_index(msgid_index* index);
+// Index of the entry whose msgid up to its first NUL equals `singular` (which
+// holds no NUL): a plain msgid equal to it, or a plural entry with that
+// singular. -1 when there is none.
+int32_t find_indexed_singular(const msgid_index& index, const char* singular,
+                              uint32_t length) noexcept;
 
-#endif
+void release_msgid_index(msgid_index* index) noexcept;
+
+// The hash the index keys its slots by, exposed for tests of its spread.
+uint64_t msgid_hash(const char* bytes, uint32_t length) noexcept;
+
+}  // namespace qz

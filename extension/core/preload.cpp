@@ -1,27 +1,23 @@
 #include "preload.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "language_list.h"
-#include "language_load.h"
 #include "log_format.h"
 
+namespace qz {
+
 void preload_catalogs(catalog_registry& registry, const char* directory, const char* domain,
-                      const char* languages, log_messages& messages) {
+                      const char* languages, const load_settings& settings,
+                      log_messages& messages) {
     // The registry is empty at module start: no search, the slot is new.
-    int slot = registry_add_domain(registry, directory, domain);
-    if (slot < 0 || !registry_init_languages(registry, slot)) return;
+    domain_slot& slot = *registry.slots[static_cast<size_t>(add_slot(registry, directory, domain))];
+    initialise_languages(slot);
 
-    size_t list_size = std::strlen(languages) + 1;
-    char* list = static_cast<char*>(std::malloc(list_size));
-    if (list == nullptr) return;
-    std::memcpy(list, languages, list_size);
-
-    append_message(messages, 3, "Attempting to load: languages %s", list);
-    char* cursor = list;
-    while (char* name = next_language(cursor)) {
-        load_language(registry, slot, directory, domain, name, messages);
-    }
-    std::free(list);
+    std::string list = languages;
+    append_message(messages, 3, "Attempting to load: languages %s", list.c_str());
+    char* cursor = &list[0];
+    while (char* name = next_language(cursor)) load_language(slot, name, settings, messages);
 }
+
+}  // namespace qz

@@ -1,5 +1,5 @@
 --TEST--
-Module: name, version, functions in table order without declared parameters, settings and their defaults
+Module: name, version, functions in table order (the first eight without declared parameters, the others typed), settings and their defaults
 --EXTENSIONS--
 qzgettext
 --FILE--
@@ -7,14 +7,15 @@ qzgettext
 var_dump(extension_loaded('qzgettext'), phpversion('qzgettext'));
 foreach (get_extension_funcs('qzgettext') as $name) {
     $function = new ReflectionFunction($name);
-    $parameters = array_map(fn ($p) => ($p->isVariadic() ? '...' : '') . '$' . $p->getName()
-        . ($p->hasType() ? ' typed' : ''), $function->getParameters());
+    $parameters = array_map(fn ($p) => ($p->isVariadic() ? '...' : '')
+        . ($p->hasType() ? $p->getType() . ' ' : '') . '$' . $p->getName(), $function->getParameters());
     // A debugging engine checks calls against the declared parameters, so
-    // there the shared record declares one untyped variadic.
-    $declared = PHP_DEBUG ? ['...$arguments'] : [];
-    printf("%s(%s): %d required, return type %s\n", $name,
-        $parameters === $declared ? '' : 'unexpected: ' . implode(', ', $parameters),
-        $function->getNumberOfRequiredParameters(), var_export($function->getReturnType(), true));
+    // there the record shared by the first eight declares one untyped variadic.
+    if (PHP_DEBUG && $parameters === ['...$arguments']) {
+        $parameters = [];
+    }
+    printf("%s(%s): %d required, returns %s\n", $name, implode(', ', $parameters),
+        $function->getNumberOfRequiredParameters(), $function->getReturnType() ?? 'undeclared');
 }
 $settings = ini_get_all('qzgettext');
 ksort($settings);
@@ -29,18 +30,24 @@ foreach (array_keys($settings) as $name) {
 --EXPECT--
 bool(true)
 string(3) "1.1"
-qzgettext(): 0 required, return type NULL
-qzsetlocale(): 0 required, return type NULL
-qzwfopen(): 0 required, return type NULL
-qzwstat(): 0 required, return type NULL
-qzwopendir(): 0 required, return type NULL
-qzwcreatedirectory(): 0 required, return type NULL
-qzwreaddir(): 0 required, return type NULL
-qzwclosedir(): 0 required, return type NULL
+qzgettext(): 0 required, returns undeclared
+qzsetlocale(): 0 required, returns undeclared
+qzwfopen(): 0 required, returns undeclared
+qzwstat(): 0 required, returns undeclared
+qzwopendir(): 0 required, returns undeclared
+qzwcreatedirectory(): 0 required, returns undeclared
+qzwreaddir(): 0 required, returns undeclared
+qzwclosedir(): 0 required, returns undeclared
+qzngettext(string $singular, string $plural, int $n): 3 required, returns string
+qzpgettext(string $context, string $msgid): 2 required, returns string
+qznpgettext(string $context, string $singular, string $plural, int $n): 4 required, returns string
+qzreloadcatalogs(): 0 required, returns int
+qzgettext.checkModified = '0' (access 7)
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)
 qzgettext.preloadLanguages = 'zh,ko,ja' (access 7)
+bool(true)
 bool(true)
 bool(true)
 bool(true)

@@ -1,5 +1,5 @@
 --TEST--
-Module information block: one header row, then the four settings
+Module information block: one header row, then the settings
 --EXTENSIONS--
 qzgettext
 --INI--
@@ -22,6 +22,7 @@ qzgettext
 qzgettext support => enabled
 
 Directive => Local Value => Master Value
+qzgettext.checkModified => 0 => 0
 qzgettext.logLevel => 2 => 1
 qzgettext.preloadDirectory => locale/ => locale/
 qzgettext.preloadDomain => ui => ui

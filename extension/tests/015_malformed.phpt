@@ -1,5 +1,5 @@
 --TEST--
-Broken catalogs: wrong magic, truncated files, counts and offsets beyond the file, counts that differ within a slot
+Broken catalogs: wrong magic, truncated files, counts and offsets beyond the file
 --EXTENSIONS--
 qzgettext
 --FILE--
@@ -20,9 +20,6 @@ $cases = [
     'count' => qz_mo_bytes($messages, ['count' => 0x7fffffff]),
     'wrap' => qz_mo_bytes($messages, ['count' => 0x20000001]),
     'offset' => qz_mo_bytes($messages, ['string_offset_shift' => 4096]),
-    // Differs from the slot's first catalog (de) in its number of messages.
-    'short' => qz_mo_bytes(['Hello' => 'Salut', 'Yes' => 'Oui']),
-    'long' => qz_mo_bytes($messages + ['Zebra' => 'Zèbre']),
 ];
 qz_write_mo($root, 'de', 'app', $messages);
 foreach ($cases as $language => $bytes) {
@@ -79,12 +76,6 @@ wrap:
   => 0, World
 offset:
   warning: qzsetlocale(): Malformed gettext file for: offset %s
-  => 0, World
-short:
-  warning: qzsetlocale(): Malformed gettext file for: short %s
-  => 0, World
-long:
-  warning: qzsetlocale(): Malformed gettext file for: long %s
   => 0, World
 fr: 2 Monde
 de: 1 Welt

@@ -1,5 +1,4 @@
-#ifndef QZ_FUZZ_CHECK_H
-#define QZ_FUZZ_CHECK_H
+#pragma once
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,4 +10,3 @@ inline void fuzz_check(bool holds, const char* property) {
     std::abort();
 }
 
-#endif

@@ -1,12 +1,16 @@
 // Request threads select locales through the one shared registry under one
 // mutex, as the host glue does, and look messages up without it while other
-// threads load catalogs and grow the registry. Built with the thread
-// sanitizer it shows the lock-free lookups to be race-free; in every build it
-// checks that each catalog is read once per slot and language.
+// threads load catalogs, grow the registry and replace catalogs whose files
+// changed. Built with the thread sanitizer it shows the lock-free lookups
+// and the reference counts to be race-free; in every build it checks every
+// result, that each catalog is read once per slot and language, and that
+// replaced catalogs are freed once no request holds them.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <set>
@@ -14,14 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "find_message.h"
-#include "loaded_slot.h"
+#include "catalog.h"
 #include "locale_selection.h"
-#include "msgid_index.h"
+#include "message_lookup.h"
 #include "mo_writer.h"
-#include "registry_release.h"
 #include "start_barrier.h"
 #include "temp_dir.h"
+
+using namespace qz;
 
 namespace {
 
@@ -34,63 +38,65 @@ constexpr int directory_count = 2;
 
 const char* const domains[] = {"ui", "admin"};
 constexpr int domain_count = 2;
-// With "en", seven languages outgrow a slot's first list capacity of 5.
 const char* const loadable_languages[] = {"de", "fr", "it", "nl", "pl", "zh", "ko"};
 constexpr int loadable_count = 7;
 const char* const missing_language = "xx";  // no catalog file at all
 const char* const refused_language = "be";  // a big-endian file: bad magic
 
-std::vector<std::string> msgids_of(int domain) {
-    std::vector<std::string> ids{""};
-    for (int i = 1; i < messages_per_domain; ++i) {
-        std::string id = std::string(domains[domain]) + " message " + std::to_string(i);
-        if (i % 7 == 0) id += std::string("\0plural", 7);
-        if (i % 5 == 0) id = "\xe4\xb8\xad" + id;
-        ids.push_back(id);
-    }
-    return ids;
+std::string msgid(int domain, int i) {
+    std::string id = std::string(domains[domain]) + " message " + std::to_string(i);
+    if (i % 7 == 0) id += std::string("\0plural", 7);
+    if (i % 5 == 0) id = "\xe4\xb8\xad" + id;
+    return i == 0 ? std::string() : id;
 }
+
+// Languages translated to different stages: language l leaves out every
+// message whose number is a multiple of l + 2, so no two languages of a
+// slot hold the same msgids, and a lookup in another's table shows.
+bool translated(int language, int i) { return i == 0 || i % (language + 2) != 0; }
 
 // Unique per file, so a lookup served from the wrong table shows.
 std::string translation_of(const std::string& language, int directory, int domain,
-                           const std::string& msgid) {
-    return language + "/" + std::to_string(directory) + "/" + domains[domain] + ": " + msgid;
+                           const std::string& id) {
+    return language + "/" + std::to_string(directory) + "/" + domains[domain] + ": " + id;
 }
 
 struct combination {
     int directory;
     int domain;
-    std::string language;
+    int language;  // into loadable_languages, or -1
+    std::string name;
     bool loads;
 };
 
 struct catalog_tree {
     temp_dir directories[directory_count];
-    std::vector<std::string> msgids[domain_count];
     std::vector<combination> combinations;
 
     catalog_tree() {
-        for (int domain = 0; domain < domain_count; ++domain) msgids[domain] = msgids_of(domain);
         for (int directory = 0; directory < directory_count; ++directory) {
             for (int domain = 0; domain < domain_count; ++domain) {
-                for (const char* language : loadable_languages) {
+                for (int language = 0; language < loadable_count; ++language) {
                     write(directory, domain, language, false);
-                    combinations.push_back({directory, domain, language, true});
+                    combinations.push_back(
+                        {directory, domain, language, loadable_languages[language], true});
                 }
-                write(directory, domain, refused_language, true);
-                combinations.push_back({directory, domain, refused_language, false});
-                combinations.push_back({directory, domain, missing_language, false});
+                write(directory, domain, 0, true);
+                combinations.push_back({directory, domain, -1, refused_language, false});
+                combinations.push_back({directory, domain, -1, missing_language, false});
             }
         }
     }
 
-    void write(int directory, int domain, const std::string& language, bool big_endian) {
+    void write(int directory, int domain, int language, bool refused) {
+        const std::string name = refused ? refused_language : loadable_languages[language];
         std::vector<mo_message> messages;
-        for (const std::string& id : msgids[domain]) {
-            messages.push_back({id, translation_of(language, directory, domain, id)});
+        for (int i = 0; i < messages_per_domain; ++i) {
+            if (!translated(language, i)) continue;
+            messages.push_back({msgid(domain, i), translation_of(name, directory, domain, msgid(domain, i))});
         }
-        directories[directory].write_catalog(language, domains[domain],
-                                             write_mo(sorted_messages(messages), big_endian));
+        directories[directory].write_catalog(name, domains[domain],
+                                             write_mo(sorted_messages(messages), refused));
     }
 
     std::string directory(int index) const { return directories[index].path(); }
@@ -118,33 +124,36 @@ struct thread_record {
     }
 };
 
-// One simulated request thread: its own selection (the lookup part of its
-// per-thread state), the shared registry behind the shared mutex.
+// One simulated request thread: what its per-thread state holds, the shared
+// registry behind the shared mutex.
 class request_thread {
 public:
     request_thread(const catalog_tree& tree, catalog_registry& registry, std::mutex& mutex,
                    thread_record& record)
         : tree_(tree), registry_(registry), mutex_(mutex), record_(record) {}
+    ~request_thread() { end_request(); }
+
+    // The request's end: the catalogs it selected go.
+    void end_request() {
+        for (catalog* c : held_) release_catalog(c);
+        held_.clear();
+    }
 
     void select(size_t k) {
         const combination& c = tree_.combinations[k];
         const std::string directory = tree_.directory(c.directory);
         const char* domain = domains[c.domain];
         log_messages messages;
-        int64_t index = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            index = select_in_registry(registry_, directory.c_str(), domain, c.language.c_str(),
-                                       selection_, messages);
-        }
+        locale_selection selection = locked_select(directory, domain, c.name, messages);
+        int64_t index = selection.lang_slot;
         ++record_.selections[k];
-        const std::string attempt = "Attempting to load: language " + c.language + " ";
+        const std::string attempt = "Attempting to load: language " + c.name + " ";
         for (const log_message& m : messages) {
             if (m.text.compare(0, attempt.size(), attempt) == 0) ++record_.attempts[k];
         }
-        const std::string what = c.language + " in " + directory + " " + domain;
-        check_slot(c.directory * domain_count + c.domain, what);
-        check_closing_message(messages, c.language, index, directory, domain, what);
+        const std::string what = c.name + " in " + directory + " " + domain;
+        check_slot(selection, c.directory * domain_count + c.domain, what);
+        check_closing_message(messages, selection, c.name, directory, domain, what);
 
         if (c.loads ? index < 1 : index != 0) {
             record_.fail(what + ": index " + std::to_string(index));
@@ -156,86 +165,78 @@ public:
                          std::to_string(seen));
         }
         seen = index;
-        if (index != 0) check_lookups(c, what);
+        if (index != 0) check_lookups(c, *selection.selected, what);
     }
 
     void select_english(int directory, int domain) {
         const std::string path = tree_.directory(directory);
         log_messages messages;
-        int64_t index = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            index = select_in_registry(registry_, path.c_str(), domains[domain], "en", selection_,
-                                       messages);
-        }
+        locale_selection selection = locked_select(path, domains[domain], "en", messages);
         const std::string what = std::string("en in ") + path + " " + domains[domain];
-        if (index != 0) record_.fail(what + ": index " + std::to_string(index));
-        check_slot(directory * domain_count + domain, what);
+        if (selection.lang_slot != 0) record_.fail(what + ": index " + std::to_string(selection.lang_slot));
+        check_slot(selection, directory * domain_count + domain, what);
         if (messages.size() != 1) record_.fail(what + ": a file was tried");
-        check_closing_message(messages, "en", index, path, domains[domain], what);
+        check_closing_message(messages, selection, "en", path, domains[domain], what);
     }
 
 private:
-    void check_slot(int pair, const std::string& what) {
-        int& seen = record_.slot_seen[static_cast<size_t>(pair)];
-        if (seen != not_seen && seen != selection_.domain_slot) {
-            record_.fail(what + ": slot " + std::to_string(selection_.domain_slot) + " after " +
-                         std::to_string(seen));
+    locale_selection locked_select(const std::string& directory, const char* domain,
+                                   const std::string& locale, log_messages& messages) {
+        locale_selection selection;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            selection = select_in_registry(registry_, directory.c_str(), domain, locale.c_str(),
+                                           load_settings{}, messages);
         }
-        seen = selection_.domain_slot;
+        if (selection.selected != nullptr) held_.push_back(selection.selected);
+        return selection;
     }
 
-    void check_closing_message(const log_messages& messages, const std::string& language,
-                               int64_t index, const std::string& directory, const char* domain,
-                               const std::string& what) {
-        const std::string expected = "Locale set to: " + language + " (" + std::to_string(index) +
-                                     ") in (" + std::to_string(selection_.domain_slot) + ") " +
-                                     directory + "\n" + domain;
+    void check_slot(const locale_selection& selection, int pair, const std::string& what) {
+        int& seen = record_.slot_seen[static_cast<size_t>(pair)];
+        if (seen != not_seen && seen != selection.domain_slot) {
+            record_.fail(what + ": slot " + std::to_string(selection.domain_slot) + " after " +
+                         std::to_string(seen));
+        }
+        seen = selection.domain_slot;
+    }
+
+    void check_closing_message(const log_messages& messages, const locale_selection& selection,
+                               const std::string& language, const std::string& directory,
+                               const char* domain, const std::string& what) {
+        const std::string expected = "Locale set to: " + language + " (" +
+                                     std::to_string(selection.lang_slot) + ") in (" +
+                                     std::to_string(selection.domain_slot) + ") " + directory +
+                                     "\n" + domain;
         if (messages.empty() || messages.back().text != expected) {
             record_.fail(what + ": closing message " +
                          (messages.empty() ? std::string("missing") : messages.back().text));
         }
     }
 
-    // Both searches of the request's lookups: the msgid index, which sorted
-    // catalogs like these always get, must answer as the binary search does.
-    int32_t find(const std::string& key, const std::string& what) {
-        auto length = static_cast<uint32_t>(key.size());
-        int32_t searched =
-            find_message(key.data(), length, selection_.message_count, selection_.msgids);
-        if (selection_.lookup_index == nullptr) {
-            record_.fail(what + ": no msgid index");
-            return searched;
-        }
-        int32_t indexed =
-            find_indexed_message(*selection_.lookup_index, key.data(), length);
-        if (indexed != searched) record_.fail(what + ": index and search disagree on " + key);
-        return searched;
-    }
-
-    // Reads the tables through the pointers the selection copied, without
-    // the mutex, while other threads may be loading and growing the registry.
-    void check_lookups(const combination& c, const std::string& what) {
-        const std::vector<std::string>& ids = tree_.msgids[c.domain];
-        if (selection_.message_count != ids.size()) {
-            record_.fail(what + ": message count " + std::to_string(selection_.message_count));
-            return;
-        }
-        for (const std::string& id : ids) {
-            int32_t i = find(id, what);
+    // Reads the selected catalog's tables without the mutex, while other
+    // threads may be loading and growing the registry. Every msgid of the
+    // domain: its translation where this language has one, else absent.
+    void check_lookups(const combination& c, const catalog& selected, const std::string& what) {
+        lookup_tables tables = tables_of(selected);
+        if (tables.index == nullptr) record_.fail(what + ": no msgid index");
+        for (int i = 0; i < messages_per_domain; ++i) {
+            const std::string id = msgid(c.domain, i);
+            int32_t found = find_exact(tables, id.data(), static_cast<uint32_t>(id.size()));
             ++record_.lookups;
-            if (i < 0) {
+            if (!translated(c.language, i)) {
+                if (found != -1) record_.fail(what + ": found untranslated " + id);
+                continue;
+            }
+            if (found < 0) {
                 record_.fail(what + ": not found: " + id);
                 continue;
             }
-            std::string got = entry_text(selection_.msgstrs[i]);
-            if (got != translation_of(c.language, c.directory, c.domain, id)) {
+            const catalog_entry& entry = tables.translations[found];
+            std::string got(entry.bytes, entry.length);
+            if (got != translation_of(c.name, c.directory, c.domain, id)) {
                 record_.fail(what + ": " + id + " -> " + got);
             }
-        }
-        const std::string absent = ids.back() + "?";
-        if (find(absent, what) != -1) {
-            record_.fail(what + ": found an absent key");
         }
     }
 
@@ -243,13 +244,13 @@ private:
     catalog_registry& registry_;
     std::mutex& mutex_;
     thread_record& record_;
-    locale_selection selection_{-1, 0, 0, nullptr, nullptr, nullptr};
+    std::vector<catalog*> held_;
 };
 
 // Round r: every thread waits at the barrier, then each group of threads
 // makes the first selection of one combination all at once, then the thread
 // goes on with selections of combinations first selected in earlier rounds
-// and of "en" (which loads nothing).
+// and of "en" (which loads nothing); each round is one request.
 void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry,
                 std::mutex& mutex, start_barrier& barrier, thread_record& record) {
     request_thread requests(tree, registry, mutex, record);
@@ -270,6 +271,7 @@ void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry
                 requests.select(pick);
             }
         }
+        requests.end_request();
     }
 }
 
@@ -285,12 +287,11 @@ void check_registry_after(const catalog_tree& tree, const catalog_registry& regi
         slots.insert(slot);
     }
     EXPECT_EQ(slots, (std::set<int>{0, 1, 2, 3}));
-    ASSERT_EQ(registry.domain_count, static_cast<uint32_t>(directory_count * domain_count));
+    ASSERT_EQ(registry.slots.size(), static_cast<size_t>(directory_count * domain_count));
 
-    std::vector<std::set<int64_t>> indices_per_slot(registry.domain_count);
     for (size_t k = 0; k < combinations; ++k) {
         const combination& c = tree.combinations[k];
-        SCOPED_TRACE(c.language + " in directory " + std::to_string(c.directory) + " " +
+        SCOPED_TRACE(c.name + " in directory " + std::to_string(c.directory) + " " +
                      domains[c.domain]);
         int attempts = 0;
         int selections = 0;
@@ -306,25 +307,18 @@ void check_registry_after(const catalog_tree& tree, const catalog_registry& regi
         if (c.loads) {
             EXPECT_EQ(attempts, 1) << "a catalog is read once per slot and language";
             int slot = records[0].slot_seen[static_cast<size_t>(c.directory * domain_count + c.domain)];
-            indices_per_slot[static_cast<size_t>(slot)].insert(index);
-            if (index >= 1 && static_cast<uint32_t>(index) < registry.language_count[slot]) {
-                EXPECT_EQ(registry.domain_languages[slot][index], c.language);
-            }
+            const domain_slot& s = *registry.slots[static_cast<size_t>(slot)];
+            EXPECT_EQ(find_language(s, c.name.c_str()), static_cast<uint32_t>(index));
         } else {
             EXPECT_EQ(attempts, selections) << "a failed language is tried on every selection";
         }
     }
-    std::set<int64_t> all_indices;
-    for (int64_t i = 1; i <= loadable_count; ++i) all_indices.insert(i);
-    for (uint32_t slot = 0; slot < registry.domain_count; ++slot) {
-        EXPECT_EQ(indices_per_slot[slot], all_indices) << "slot " << slot;
-        EXPECT_EQ(registry.language_count[slot], static_cast<uint32_t>(loadable_count + 1));
-        EXPECT_EQ(registry.language_capacity[slot], 10u);
-        EXPECT_EQ(registry.domain_message_count[slot], static_cast<uint32_t>(messages_per_domain));
+    for (const auto& slot : registry.slots) {
+        EXPECT_EQ(language_count(*slot), static_cast<uint32_t>(loadable_count + 1));
     }
 }
 
-TEST(RegistryStress, ParallelSelectionsLoadEachCatalogOnceAndLookupsSeeWholeTables) {
+TEST(RegistryStress, ParallelSelectionsLoadEachCatalogOnceAndLookupsSeeTheirOwnTables) {
     const catalog_tree tree;
     for (int repetition = 0; repetition < repetitions; ++repetition) {
         SCOPED_TRACE("repetition " + std::to_string(repetition));
@@ -349,8 +343,106 @@ TEST(RegistryStress, ParallelSelectionsLoadEachCatalogOnceAndLookupsSeeWholeTabl
         }
         EXPECT_GT(lookups, 0u);
         check_registry_after(tree, registry, records);
-        registry_release(registry);
+        EXPECT_EQ(live_catalogs(), directory_count * domain_count * loadable_count)
+            << "one catalog per file once every request has ended";
+        clear_registry(registry);
+        EXPECT_EQ(live_catalogs(), 0);
     }
+}
+
+// Two versions of one catalog, each message's translation naming its
+// version, so a request that saw both, or a table of neither, shows.
+const int version_messages = 200;
+
+mo_bytes catalog_version(int version) {
+    std::vector<mo_message> messages;
+    for (int i = 0; i < version_messages; ++i) {
+        // Version 1 holds one message more: another size, another table.
+        if (version == 0 && i == version_messages - 1) continue;
+        std::string id = "message " + std::to_string(i);
+        messages.push_back({id, "v" + std::to_string(version) + " " + id});
+    }
+    return write_mo(sorted_messages(messages));
+}
+
+TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased) {
+    temp_dir dir;
+    const mo_bytes versions[] = {catalog_version(0), catalog_version(1)};
+    const std::string path = dir.write_catalog("de", "ui", versions[0]);
+    const std::string next = path + ".next";
+    catalog_registry registry;
+    std::mutex registry_mutex;
+    std::atomic<bool> writing{true};
+    std::atomic<int> replacements{0};
+    std::vector<std::vector<std::string>> failures(thread_count);
+    std::vector<uint64_t> requests(thread_count, 0);
+    std::atomic<int> reloads{0};
+
+    std::thread writer([&] {
+        for (int round = 1; round <= 200; ++round) {
+            temp_dir::write_file(next, versions[round % 2]);
+            std::filesystem::rename(next, path);
+            {
+                std::lock_guard<std::mutex> lock(registry_mutex);
+                mark_every_catalog(registry);
+            }
+            replacements.fetch_add(1);
+            std::this_thread::yield();
+        }
+        writing = false;
+    });
+    std::vector<std::thread> readers;
+    for (int t = 0; t < thread_count; ++t) {
+        readers.emplace_back([&, t] {
+            auto fail = [&](const std::string& what) {
+                if (failures[t].size() < 10) failures[t].push_back(what);
+            };
+            while (writing || requests[t] == 0) {
+                log_messages messages;
+                locale_selection selection;
+                {
+                    std::lock_guard<std::mutex> lock(registry_mutex);
+                    selection = select_in_registry(registry, dir.path().c_str(), "ui", "de",
+                                                   load_settings{}, messages);
+                }
+                ++requests[t];
+                for (const log_message& m : messages) {
+                    if (m.text == "Reloaded gettext file for: de") reloads.fetch_add(1);
+                }
+                if (selection.lang_slot != 1) {
+                    fail("index " + std::to_string(selection.lang_slot));
+                    continue;
+                }
+                lookup_tables tables = tables_of(*selection.selected);
+                std::string version;
+                for (int i = 0; i < version_messages; i += 7) {
+                    std::string id = "message " + std::to_string(i);
+                    int32_t found = find_exact(tables, id.data(), static_cast<uint32_t>(id.size()));
+                    if (found < 0) {
+                        fail("missing " + id);
+                        continue;
+                    }
+                    const catalog_entry& entry = tables.translations[found];
+                    std::string got(entry.bytes, entry.length);
+                    std::string seen = got.substr(0, 2);
+                    if (version.empty()) version = seen;
+                    if (seen != version || got != seen + " " + id) fail("mixed: " + got);
+                }
+                release_catalog(selection.selected);
+            }
+        });
+    }
+    writer.join();
+    for (std::thread& t : readers) t.join();
+    for (int t = 0; t < thread_count; ++t) {
+        for (const std::string& failure : failures[t]) ADD_FAILURE() << "thread " << t << ": " << failure;
+        EXPECT_GT(requests[t], 0u);
+    }
+    EXPECT_EQ(replacements.load(), 200);
+    EXPECT_GT(reloads.load(), 0) << "requests saw replaced files";
+    EXPECT_EQ(live_catalogs(), 1) << "every replaced catalog freed";
+    clear_registry(registry);
+    EXPECT_EQ(live_catalogs(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#ifndef QZ_STRESS_START_BARRIER_H
-#define QZ_STRESS_START_BARRIER_H
+#pragma once
 
 #include <condition_variable>
 #include <cstddef>
@@ -31,4 +30,3 @@ private:
     size_t generation_ = 0;
 };
 
-#endif

@@ -1,5 +1,4 @@
-#ifndef QZ_TESTS_FAILING_HEAP_H
-#define QZ_TESTS_FAILING_HEAP_H
+#pragma once
 
 // Heap exhaustion on demand, for the executable that links failing_heap.cpp
 // (it replaces malloc and friends; never combine it with a sanitizer).
@@ -17,4 +16,3 @@ public:
     bool failed() const;
 };
 
-#endif

@@ -7,6 +7,8 @@
 
 #include "find_message.h"
 
+using namespace qz;
+
 namespace {
 
 // A msgid table over strings owned by the test, with one guard entry on each

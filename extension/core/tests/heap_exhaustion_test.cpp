@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "catalog_registry.h"
 #include "failing_heap.h"
-#include "find_message.h"
-#include "loaded_slot.h"
+#include "loaded_file.h"
 #include "locale_selection.h"
+#include "message_lookup.h"
 #include "mo_writer.h"
 #include "preload.h"
-#include "registry_release.h"
 #include "temp_dir.h"
+
+using namespace qz;
 
 namespace {
 
@@ -33,139 +34,96 @@ void for_each_failure(Attempt attempt) {
 }
 
 std::string translate(const locale_selection& s, const std::string& key) {
-    int32_t i = find_message(key.data(), static_cast<uint32_t>(key.size()), s.message_count, s.msgids);
-    return i < 0 ? key : std::string(s.msgstrs[i].bytes, s.msgstrs[i].length);
+    if (s.selected == nullptr) return key;
+    lookup_tables tables = tables_of(*s.selected);
+    int32_t i = find_exact(tables, key.data(), static_cast<uint32_t>(key.size()));
+    return i < 0 ? key : std::string(tables.translations[i].bytes, tables.translations[i].length);
 }
 
-TEST(HeapExhaustion, AddingADomainEitherSucceedsOrChangesNothing) {
-    for_each_failure([](long k, bool persistent) {
-        catalog_registry registry;
-        registry_add_domain(registry, "a", "ui");
-        registry_add_domain(registry, "b", "ui");
-        int slot;
+// A selection that may run out of heap: by a refusal reported as index 0,
+// or by std::bad_alloc, as the module's glue sees it.
+struct attempted_selection {
+    locale_selection selection;
+    bool thrown = false;
+};
+
+attempted_selection select_catching(catalog_registry& registry, const std::string& directory,
+                                    const char* locale) {
+    attempted_selection attempt;
+    log_messages messages;
+    try {
+        attempt.selection = select_in_registry(registry, directory.c_str(), "ui", locale,
+                                               load_settings{}, messages);
+    } catch (const std::bad_alloc&) {
+        attempt.thrown = true;
+    }
+    return attempt;
+}
+
+TEST(HeapExhaustion, LoaderReportsOutOfMemoryAndKeepsNothing) {
+    temp_dir dir;
+    dir.write_catalog("fr", "ui", write_mo(german));
+    int out_of_memory_reports = 0;
+    for_each_failure([&](long k, bool persistent) {
+        loaded_file file;
+        int result;
         bool refused;
         {
             failing_heap heap(k, persistent);
-            slot = registry_add_domain(registry, "c", "ui");
+            result = file.load(dir.path(), "ui", "fr");
             refused = heap.failed();
         }
-        if (slot < 0) {
-            EXPECT_TRUE(refused);
-            EXPECT_EQ(registry.domain_count, 2u);
-            EXPECT_EQ(registry_find_domain(registry, "c", "ui"), -1);
+        if (result == load_ok) {
+            EXPECT_EQ(file.translations()[2], "Offnen");
         } else {
-            EXPECT_EQ(slot, 2);
-            EXPECT_EQ(std::string(registry.domain_keys[2]), "c\nui");
+            EXPECT_TRUE(refused);
+            if (result == load_malformed) ++out_of_memory_reports;
+            EXPECT_TRUE(result == load_cannot_open ||
+                        (result == load_malformed && std::strcmp(file.detail, "Out of memory") == 0))
+                << result << " " << file.detail;
+            EXPECT_EQ(file.contents.msgids.entries, nullptr);
+            EXPECT_EQ(file.contents.translations.entries, nullptr);
         }
-        EXPECT_EQ(registry_find_domain(registry, "b", "ui"), 1);
-        int next = registry_add_domain(registry, "d", "ui");
-        EXPECT_EQ(next, static_cast<int>(registry.domain_count) - 1);
-        registry_release(registry);
         return refused;
     });
-}
-
-TEST(HeapExhaustion, LanguageListOperationsEitherSucceedOrChangeNothing) {
-    for_each_failure([](long k, bool persistent) {
-        catalog_registry registry;
-        int slot = registry_add_domain(registry, "a", "ui");
-        bool initialised, refused;
-        {
-            failing_heap heap(k, persistent);
-            initialised = registry_init_languages(registry, slot);
-            refused = heap.failed();
-        }
-        EXPECT_EQ(registry.language_count[slot], initialised ? 1u : 0u);
-        if (!initialised) {
-            registry_release(registry);
-            return refused;
-        }
-        for (const char* name : {"zh", "ko", "ja", "de"}) registry_add_language(registry, slot, name);
-        bool grown;
-        uint32_t index;
-        {
-            failing_heap heap(k, persistent);
-            grown = registry_grow_languages(registry, slot);
-            index = grown ? registry_add_language(registry, slot, "fr") : 0;
-            refused = heap.failed();
-        }
-        EXPECT_EQ(registry.language_capacity[slot], grown ? 10u : 5u);
-        EXPECT_EQ(registry.language_count[slot], index == 0 ? 5u : 6u);
-        EXPECT_EQ(registry_find_language(registry, "ja", slot), 3u);
-        registry_release(registry);
-        return refused;
-    });
-}
-
-TEST(HeapExhaustion, LoaderReportsOutOfMemoryAndStoresNothing) {
-    temp_dir dir;
-    dir.write_catalog("de", "ui", write_mo(german));
-    dir.write_catalog("fr", "ui", write_mo(german));
-    int out_of_memory_reports = 0;
-    for (bool second : {false, true}) {
-        for_each_failure([&](long k, bool persistent) {
-            loaded_slot slot;
-            if (second) {
-                EXPECT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok);
-            }
-            catalog_entry* msgids = slot.catalogs[0];
-            uint32_t count = slot.message_count;
-            int result;
-            bool refused;
-            {
-                failing_heap heap(k, persistent);
-                result = load_catalog(dir.path().c_str(), "ui", "fr", 2, slot.catalogs,
-                                      &slot.message_count, slot.detail);
-                refused = heap.failed();
-            }
-            if (result == load_ok) {
-                EXPECT_EQ(table_texts(slot.catalogs[2], 3)[2], "Offnen");
-            } else {
-                EXPECT_TRUE(refused);
-                if (result == load_malformed) ++out_of_memory_reports;
-                EXPECT_TRUE(result == load_cannot_open ||
-                            (result == load_malformed && std::strcmp(slot.detail, "Out of memory") == 0))
-                    << result << " " << slot.detail;
-                EXPECT_EQ(slot.catalogs[0], msgids);
-                EXPECT_EQ(slot.catalogs[2], nullptr);
-                EXPECT_EQ(slot.message_count, count);
-            }
-            return refused;
-        });
-    }
     EXPECT_GT(out_of_memory_reports, 0);
 }
 
-TEST(HeapExhaustion, FailedSelectionCanBeRetried) {
+TEST(HeapExhaustion, FailedSelectionLeavesARegistryThatWorks) {
     temp_dir dir;
     dir.write_catalog("de", "ui", write_mo(german));
-    for_each_failure([&](long k, bool persistent) {
-        catalog_registry registry;
-        locale_selection selection{};
-        log_messages messages;
-        int64_t result;
-        bool refused;
-        {
-            failing_heap heap(k, persistent);
-            result = select_in_registry(registry, dir.path().c_str(), "ui", "de", selection, messages);
-            refused = heap.failed();
-        }
-        if (result < 0) {
-            EXPECT_EQ(selection.domain_slot, -1);
-            EXPECT_EQ(registry.domain_count, 0u);
-        } else if (result == 0) {
-            EXPECT_TRUE(refused);
-            EXPECT_LE(registry.language_count[0], 1u);
-        } else {
-            EXPECT_EQ(translate(selection, "Open"), "Offnen");
-        }
-        messages.clear();
-        EXPECT_EQ(select_in_registry(registry, dir.path().c_str(), "ui", "de", selection, messages), 1);
-        EXPECT_EQ(translate(selection, "Cancel"), "Abbrechen");
-        EXPECT_EQ(registry.domain_count, 1u);
-        registry_release(registry);
-        return refused;
-    });
+    dir.write_catalog("fr", "ui", write_mo(german));
+    for (const char* locale : {"de", "fr"}) {
+        for_each_failure([&](long k, bool persistent) {
+            catalog_registry registry;
+            attempted_selection before = select_catching(registry, dir.path(), "de");
+            EXPECT_EQ(before.selection.lang_slot, 1u);
+            release_catalog(before.selection.selected);
+            attempted_selection attempt;
+            bool refused;
+            {
+                failing_heap heap(k, persistent);
+                attempt = select_catching(registry, dir.path(), locale);
+                refused = heap.failed();
+            }
+            if (attempt.thrown || attempt.selection.lang_slot == 0) {
+                EXPECT_TRUE(refused);
+            } else {
+                EXPECT_EQ(translate(attempt.selection, "Open"), "Offnen");
+            }
+            release_catalog(attempt.selection.selected);
+            for (const char* again : {"de", "fr"}) {
+                attempted_selection retry = select_catching(registry, dir.path(), again);
+                EXPECT_FALSE(retry.thrown);
+                EXPECT_GE(retry.selection.lang_slot, 1u);
+                EXPECT_EQ(translate(retry.selection, "Cancel"), "Abbrechen");
+                release_catalog(retry.selection.selected);
+            }
+            EXPECT_EQ(registry.slots.size(), 1u);
+            EXPECT_EQ(language_count(*registry.slots[0]), 3u);
+            return refused;
+        });
+    }
 }
 
 TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
@@ -177,19 +135,23 @@ TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
         bool refused;
         {
             failing_heap heap(k, persistent);
-            preload_catalogs(registry, dir.path().c_str(), "ui", "zh,ko,ja,de,fr", messages);
+            try {
+                preload_catalogs(registry, dir.path().c_str(), "ui", "zh,ko,ja,de,fr",
+                                 load_settings{}, messages);
+            } catch (const std::bad_alloc&) {
+            }
             refused = heap.failed();
         }
-        if (registry.domain_count == 1 && registry.language_count[0] > 1) {
-            for (uint32_t i = 1; i < registry.language_count[0]; ++i) {
-                locale_selection selection{};
-                log_messages ignored;
-                const char* name = registry.domain_languages[0][i];
-                EXPECT_EQ(select_in_registry(registry, dir.path().c_str(), "ui", name, selection, ignored), i);
-                EXPECT_EQ(translate(selection, "Open"), "Offnen") << name;
+        if (!registry.slots.empty()) {
+            const domain_slot& slot = *registry.slots[0];
+            for (uint32_t i = 1; i < language_count(slot); ++i) {
+                const std::string name = *slot.languages[i].name;
+                attempted_selection attempt = select_catching(registry, dir.path(), name.c_str());
+                EXPECT_EQ(attempt.selection.lang_slot, i) << name;
+                EXPECT_EQ(translate(attempt.selection, "Open"), "Offnen") << name;
+                release_catalog(attempt.selection.selected);
             }
         }
-        registry_release(registry);
         return refused;
     });
 }

@@ -1,60 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "find_message.h"
-#include "locale_selection.h"
-#include "log_lines.h"
-#include "mo_writer.h"
-#include "registry_release.h"
-#include "temp_dir.h"
+#include "selection_fixture.h"
+
+using namespace qz;
 
 namespace {
 
 const std::vector<mo_message> german = {{"", "header de"}, {"Cancel", "Abbrechen"}, {"Open", "Offnen"}};
 const std::vector<mo_message> chinese = {{"", "header zh"}, {"Cancel", "\xe5\x8f\x96\xe6\xb6\x88"}, {"Open", "\xe6\x89\x93\xe5\xbc\x80"}};
 
-struct selection_fixture : ::testing::Test {
-    temp_dir dir;
-    catalog_registry registry;
-    locale_selection selection{};
-    log_messages messages;
-
-    ~selection_fixture() override { registry_release(registry); }
-
-    int64_t select(const std::string& locale, const std::string& domain = "ui") {
-        return select(dir.path(), locale, domain);
-    }
-    int64_t select(const std::string& directory, const std::string& locale,
-                   const std::string& domain) {
-        messages.clear();
-        return select_in_registry(registry, directory.c_str(), domain.c_str(), locale.c_str(),
-                                  selection, messages);
-    }
-    std::string key() const { return dir.path() + "\nui"; }
-    std::string tried(const std::string& language) const {
-        return backslashed(dir.catalog_path(language, "ui"));
-    }
-    std::string translate(const std::string& msgid) const {
-        int32_t i = find_message(msgid.data(), static_cast<uint32_t>(msgid.size()),
-                                 selection.message_count, selection.msgids);
-        if (i < 0) return msgid;
-        const catalog_entry& entry = selection.msgstrs[i];
-        return entry.length == 0 ? std::string() : std::string(entry.bytes, entry.length);
-    }
-};
-
 TEST_F(selection_fixture, EnglishCreatesTheSlotAndLoadsNothing) {
     dir.write_catalog("en", "ui", write_mo(german));
-    selection.message_count = 77;
     EXPECT_EQ(select("en"), 0);
     EXPECT_EQ(selection.domain_slot, 0);
-    EXPECT_EQ(selection.lang_slot, 0u);
-    EXPECT_EQ(selection.message_count, 77u) << "table fields are kept for index 0";
-    EXPECT_EQ(registry.domain_count, 1u);
-    EXPECT_EQ(registry.language_count[0], 0u) << "the slot stays in its created state";
+    EXPECT_EQ(selection.selected, nullptr);
+    EXPECT_EQ(registry.slots.size(), 1u);
+    EXPECT_EQ(language_count(slot()), 0u) << "the slot stays in its created state";
     EXPECT_EQ(log_lines(messages), (std::vector<log_line>{{3, "Locale set to: en (0) in (0) " + key()}}));
 }
 
@@ -66,20 +32,17 @@ TEST_F(selection_fixture, FirstSelectionLoadsThenLaterOnesReuse) {
                                        {3, "Locale set to: de (1) in (0) " + key()},
                                    }));
     EXPECT_EQ(selection.domain_slot, 0);
-    EXPECT_EQ(selection.lang_slot, 1u);
-    EXPECT_EQ(selection.message_count, 3u);
-    EXPECT_EQ(selection.msgids, registry.domain_catalogs[0][0]);
-    EXPECT_EQ(selection.msgstrs, registry.domain_catalogs[0][1]);
     EXPECT_EQ(translate("Open"), "Offnen");
     EXPECT_EQ(translate(""), "header de");
+    catalog* first = selection.selected;
 
     // The file is gone, yet the language is still there: no second read.
     std::filesystem::remove(dir.catalog_path("de", "ui"));
-    selection = locale_selection{};
     EXPECT_EQ(select("de"), 1);
     EXPECT_EQ(log_lines(messages), (std::vector<log_line>{{3, "Locale set to: de (1) in (0) " + key()}}));
+    EXPECT_EQ(selection.selected, first);
     EXPECT_EQ(translate("Cancel"), "Abbrechen");
-    EXPECT_EQ(registry.language_count[0], 2u);
+    EXPECT_EQ(language_count(slot()), 2u);
 }
 
 TEST_F(selection_fixture, LanguagesAreNumberedPerSlotInLoadOrder) {
@@ -109,9 +72,8 @@ TEST_F(selection_fixture, MissingCatalogIsReportedOnEverySelection) {
                                            {2, "Failed to open gettext file for: ko Filename: " + tried("ko")},
                                            {3, "Locale set to: ko (0) in (0) " + key()},
                                        }));
-        EXPECT_EQ(selection.lang_slot, 0u);
-        EXPECT_EQ(selection.msgstrs, registry.domain_catalogs[0][1]) << "kept from the last selection";
-        EXPECT_EQ(registry.language_count[0], 2u);
+        EXPECT_EQ(selection.selected, nullptr);
+        EXPECT_EQ(language_count(slot()), 2u);
     }
     // Once the file exists the next selection loads it.
     dir.write_catalog("ko", "ui", write_mo(german));
@@ -122,29 +84,21 @@ TEST_F(selection_fixture, RefusedFilesAreReportedAtLevelOneAndRecordNothing) {
     dir.write_catalog("de", "ui", write_mo(german));
     dir.write_catalog("be", "ui", write_mo(german, true));
     dir.write_catalog("xx", "ui", mo_bytes{1, 2, 3});
-    dir.write_catalog("fr", "ui", write_mo({{"", "h"}, {"a", "b"}}));
     ASSERT_EQ(select("de"), 1);
 
-    struct refused {
-        const char* locale;
-        log_line report;
-    };
-    const refused cases[] = {
+    const std::pair<const char*, log_line> cases[] = {
         {"be", {1, "Bad magic for gettext file for: be Magic Number: de120495"}},
         {"xx", {1, "Malformed gettext file for: xx Header: 3 bytes"}},
-        {"fr", {1, "Malformed gettext file for: fr Strings: 2, domain has 3"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(select(c.locale), 0);
+        EXPECT_EQ(select(c.first), 0);
         EXPECT_EQ(log_lines(messages), (std::vector<log_line>{
-                                           {3, std::string("Attempting to load: language ") + c.locale + " 2"},
-                                           c.report,
-                                           {3, std::string("Locale set to: ") + c.locale + " (0) in (0) " + key()},
+                                           {3, std::string("Attempting to load: language ") + c.first + " 2"},
+                                           c.second,
+                                           {3, std::string("Locale set to: ") + c.first + " (0) in (0) " + key()},
                                        }));
     }
-    EXPECT_EQ(registry.language_count[0], 2u);
-    EXPECT_EQ(registry.domain_message_count[0], 3u);
-    EXPECT_EQ(registry.domain_catalogs[0][2], nullptr);
+    EXPECT_EQ(language_count(slot()), 2u);
     EXPECT_EQ(select("de"), 1);
     EXPECT_EQ(translate("Cancel"), "Abbrechen");
 }
@@ -152,26 +106,20 @@ TEST_F(selection_fixture, RefusedFilesAreReportedAtLevelOneAndRecordNothing) {
 TEST_F(selection_fixture, FirstFailureInANewSlotLeavesItInitialised) {
     EXPECT_EQ(select("zh"), 0);
     EXPECT_EQ(log_lines(messages)[0], (log_line{3, "Attempting to load: language zh 0"}));
-    EXPECT_EQ(registry.domain_count, 1u);
-    EXPECT_EQ(registry.language_count[0], 1u);
-    EXPECT_EQ(registry.domain_catalogs[0][0], nullptr);
+    EXPECT_EQ(registry.slots.size(), 1u);
+    EXPECT_EQ(language_count(slot()), 1u);
+    EXPECT_EQ(select("zh"), 0);
+    EXPECT_EQ(log_lines(messages)[0], (log_line{3, "Attempting to load: language zh 1"}));
 }
 
 TEST_F(selection_fixture, CaseOfEnglishMatters) {
     EXPECT_EQ(select("EN"), 0);
     EXPECT_EQ(log_lines(messages)[1].second, "Failed to open gettext file for: EN Filename: " + tried("EN"));
     dir.write_catalog("EN", "ui", write_mo(german));
+#ifndef _WIN32
+    // On Windows "EN" is the folder "en" written otherwise, which exists.
     EXPECT_EQ(select("EN"), 1);
-}
-
-TEST_F(selection_fixture, SixthLanguageGrowsTheListAndGetsIndexFive) {
-    const char* names[] = {"de", "fr", "it", "nl", "pl"};
-    for (const char* name : names) dir.write_catalog(name, "ui", write_mo(german));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(select(names[i]), i + 1);
-    EXPECT_EQ(registry.language_capacity[0], 10u);
-    EXPECT_EQ(registry.language_count[0], 6u);
-    EXPECT_EQ(log_lines(messages)[0].second, "Attempting to load: language pl 5");
-    EXPECT_EQ(select("de"), 1);
+#endif
 }
 
 TEST_F(selection_fixture, DomainsOfOneDirectoryAreSeparateSlots) {
@@ -180,10 +128,201 @@ TEST_F(selection_fixture, DomainsOfOneDirectoryAreSeparateSlots) {
     EXPECT_EQ(select("de", "ui"), 1);
     EXPECT_EQ(select("de", "admin"), 1);
     EXPECT_EQ(selection.domain_slot, 1);
-    EXPECT_EQ(selection.message_count, 1u);
     EXPECT_EQ(translate("Users"), "Benutzer");
-    EXPECT_EQ(log_lines(messages).back().second,
-              "Locale set to: de (1) in (1) " + dir.path() + "\nadmin");
+    EXPECT_EQ(log_lines(messages).back().second, "Locale set to: de (1) in (1) " + key("admin"));
+}
+
+// Catalogs at different stages of translation hold different msgids: each
+// language is looked up in its own.
+TEST_F(selection_fixture, EachLanguageIsLookedUpInItsOwnMsgids) {
+    dir.write_catalog("de", "ui", write_mo({{"Bye", "Tschuss"}, {"Hello", "Hallo"}}));
+    dir.write_catalog("fr", "ui", write_mo({{"Cancel", "Annuler"}, {"Hello", "Bonjour"}}));
+    dir.write_catalog("it", "ui", write_mo({{"Hello", "Ciao"}}));
+    for (const char* order : {"de fr it", "it fr de"}) {
+        SCOPED_TRACE(order);
+        clear_registry(registry);
+        std::vector<std::string> languages = order[0] == 'd'
+                                                 ? std::vector<std::string>{"de", "fr", "it"}
+                                                 : std::vector<std::string>{"it", "fr", "de"};
+        for (const std::string& language : languages) ASSERT_GT(select(language), 0) << language;
+        ASSERT_GT(select("de"), 0);
+        EXPECT_EQ(translate("Bye"), "Tschuss");
+        EXPECT_EQ(translate("Cancel"), "Cancel");
+        EXPECT_EQ(translate("Hello"), "Hallo");
+        ASSERT_GT(select("fr"), 0);
+        EXPECT_EQ(translate("Bye"), "Bye");
+        EXPECT_EQ(translate("Cancel"), "Annuler");
+        EXPECT_EQ(translate("Hello"), "Bonjour");
+        ASSERT_GT(select("it"), 0);
+        EXPECT_EQ(translate("Bye"), "Bye");
+        EXPECT_EQ(translate("Hello"), "Ciao");
+    }
+}
+
+TEST_F(selection_fixture, LanguagesWithTheSameMsgidsShareOneTable) {
+    const char* const languages[] = {"de", "fr", "it", "nl", "pl"};
+    for (const char* language : languages) {
+        dir.write_catalog(language, "ui",
+                          write_mo({{"", "header"}, {"Cancel", std::string("Cancel ") + language}}));
+    }
+    dir.write_catalog("sv", "ui", write_mo({{"", "header"}, {"Open", "Oppna"}}));
+    std::vector<const msgid_table*> tables;
+    for (const char* language : languages) {
+        ASSERT_GT(select(language), 0);
+        tables.push_back(selection.selected->msgids);
+        EXPECT_EQ(translate("Cancel"), std::string("Cancel ") + language);
+    }
+    for (const msgid_table* table : tables) EXPECT_EQ(table, tables[0]);
+    ASSERT_GT(select("sv"), 0);
+    EXPECT_NE(selection.selected->msgids, tables[0]);
+    EXPECT_EQ(translate("Open"), "Oppna");
+}
+
+TEST_F(selection_fixture, NamesThatLeaveTheirFolderNameNoCatalog) {
+    dir.write_catalog("de", "ui", write_mo(german));
+    std::filesystem::create_directories(dir.path() + "/outside");
+    temp_dir sibling;
+    sibling.write_catalog("x", "ui", write_mo(german));
+    struct refusal {
+        std::string locale;
+        std::string domain;
+        log_line report;
+    };
+    const std::string escape = "../" + std::filesystem::path(sibling.path()).filename().string() + "/x";
+    const refusal cases[] = {
+        {escape, "ui", {1, "Invalid locale name: " + escape}},
+        {"de/", "ui", {1, "Invalid locale name: de/"}},
+        {"./de", "ui", {1, "Invalid locale name: ./de"}},
+        {"de\\..\\de", "ui", {1, "Invalid locale name: de\\..\\de"}},
+        {".", "ui", {1, "Invalid locale name: ."}},
+        {"..", "ui", {1, "Invalid locale name: .."}},
+        {"de.", "ui", {1, "Invalid locale name: de."}},
+        {"de ", "ui", {1, "Invalid locale name: de "}},
+        {"CON", "ui", {1, "Invalid locale name: CON"}},
+        {"lpt1.de", "ui", {1, "Invalid locale name: lpt1.de"}},
+        {"de", "../ui", {1, "Invalid domain name: ../ui"}},
+        {"de", "..", {1, "Invalid domain name: .."}},
+        {"de", "sub\\ui", {1, "Invalid domain name: sub\\ui"}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.locale + " " + c.domain);
+        EXPECT_EQ(select(c.locale, c.domain), 0);
+        EXPECT_EQ(selection.selected, nullptr);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(log_lines(messages)[0], c.report);
+    }
+    EXPECT_EQ(select("de"), 1) << "the refusals recorded nothing";
+}
+
+TEST_F(selection_fixture, NamesThatReachOneFileShareItsCatalog) {
+    dir.write_catalog("de", "ui", write_mo(german));
+    std::vector<std::string> names{"de"};
+#ifdef _WIN32
+    // Windows finds a folder whatever the case of its name.
+    names.insert(names.end(), {"DE", "dE", "De"});
+#else
+    for (const char* link : {"de_DE", "de_AT", "DE"}) {
+        std::filesystem::create_directory_symlink(dir.path() + "/de", dir.path() + "/" + link);
+        names.push_back(link);
+    }
+#endif
+    const catalog* first = nullptr;
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(select(names[i]), static_cast<int64_t>(i + 1)) << "each name its own index";
+        if (first == nullptr) first = selection.selected;
+        EXPECT_EQ(selection.selected, first) << "one copy";
+        EXPECT_EQ(translate("Open"), "Offnen");
+    }
+    EXPECT_EQ(first->names, names.size());
+}
+
+TEST_F(selection_fixture, ChangedFileIsReadAgainOnlyWhenExaminationIsDue) {
+    dir.write_catalog("de", "ui", write_mo(german));
+    settings.check_interval = 60;
+    ASSERT_EQ(select("de"), 1);
+    const catalog* first = selection.selected;
+    dir.write_catalog("de", "ui", write_mo({{"Cancel", "Abbruch"}, {"Open", "Auf"}, {"Save", "Sichern"}}));
+
+    settings.now += 59;
+    ASSERT_EQ(select("de"), 1);
+    EXPECT_EQ(selection.selected, first) << "not examined before the interval";
+    EXPECT_EQ(translate("Cancel"), "Abbrechen");
+
+    settings.now += 1;
+    ASSERT_EQ(select("de"), 1);
+    EXPECT_NE(selection.selected, first);
+    EXPECT_EQ(translate("Cancel"), "Abbruch");
+    EXPECT_EQ(translate("Save"), "Sichern");
+    EXPECT_EQ(log_lines(messages)[0], (log_line{3, "Reloaded gettext file for: de"}));
+    EXPECT_EQ(first->names, 0u);
+    EXPECT_EQ(first->references.load(), std::count(held.begin(), held.end(), first))
+        << "held only by the selections that took it";
+}
+
+TEST_F(selection_fixture, WithoutIntervalOnlyAMarkMakesAnExamination) {
+    dir.write_catalog("de", "ui", write_mo(german));
+    dir.write_catalog("fr", "ui", write_mo(german));
+    ASSERT_EQ(select("de"), 1);
+    ASSERT_EQ(select("fr"), 2);
+    const catalog* first = selection.selected;
+    dir.write_catalog("fr", "ui", write_mo({{"Cancel", "Annuler"}}));
+    settings.now += 100000;
+    ASSERT_EQ(select("fr"), 2);
+    EXPECT_EQ(selection.selected, first) << "never examined at interval 0";
+
+    EXPECT_EQ(mark_every_catalog(registry), 2u);
+    ASSERT_EQ(select("fr"), 2);
+    EXPECT_EQ(translate("Cancel"), "Annuler");
+    ASSERT_EQ(select("fr"), 2);
+    EXPECT_TRUE(messages.size() == 1) << "examined once per mark";
+}
+
+TEST_F(selection_fixture, FailedReloadKeepsTheOldCatalogAndReportsOncePerInterval) {
+    dir.write_catalog("de", "ui", write_mo(german));
+    settings.check_interval = 10;
+    ASSERT_EQ(select("de"), 1);
+    const catalog* first = selection.selected;
+
+    const std::pair<mo_bytes, log_line> replacements[] = {
+        {mo_bytes{1, 2, 3}, {1, "Malformed gettext file for: de Header: 3 bytes"}},
+        {write_mo(german, true), {1, "Bad magic for gettext file for: de Magic Number: de120495"}},
+        {mo_bytes{}, {2, "Failed to open gettext file for: de Filename: " + tried("de")}},
+    };
+    for (const auto& replacement : replacements) {
+        SCOPED_TRACE(replacement.second.second);
+        if (replacement.first.empty()) {
+            std::filesystem::remove(dir.catalog_path("de", "ui"));
+        } else {
+            dir.write_catalog("de", "ui", replacement.first);
+        }
+        settings.now += 10;
+        ASSERT_EQ(select("de"), 1);
+        EXPECT_EQ(selection.selected, first);
+        EXPECT_EQ(translate("Open"), "Offnen");
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(log_lines(messages)[0], replacement.second);
+        ASSERT_EQ(select("de"), 1);
+        EXPECT_EQ(messages.size(), 1u) << "not again before the interval";
+    }
+}
+
+TEST_F(selection_fixture, OtherNamesOfAReplacedCatalogFollowAtTheirNextSelection) {
+    dir.write_catalog("de", "ui", write_mo(german));
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(dir.path() + "/de", dir.path() + "/de_DE");
+    ASSERT_EQ(select("de"), 1);
+    ASSERT_EQ(select("de_DE"), 2);
+    const catalog* first = selection.selected;
+    dir.write_catalog("de", "ui", write_mo({{"Open", "Auf"}}));
+    EXPECT_EQ(mark_every_catalog(registry), 1u);
+    ASSERT_EQ(select("de"), 1);
+    EXPECT_EQ(translate("Open"), "Auf");
+    const catalog* second = selection.selected;
+    ASSERT_EQ(select("de_DE"), 2);
+    EXPECT_EQ(selection.selected, second) << "the new file's catalog, shared";
+    EXPECT_EQ(first->names, 0u);
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#ifndef QZ_TESTS_LOG_LINES_H
-#define QZ_TESTS_LOG_LINES_H
+#pragma once
 
 #include <string>
 #include <utility>
@@ -10,10 +9,9 @@
 using log_line = std::pair<int, std::string>;
 
 // The collected messages as (level, text) pairs, easy to compare whole.
-inline std::vector<log_line> log_lines(const log_messages& messages) {
+inline std::vector<log_line> log_lines(const qz::log_messages& messages) {
     std::vector<log_line> lines;
     for (const auto& m : messages) lines.emplace_back(m.level, m.text);
     return lines;
 }
 
-#endif

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "loaded_slot.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "loaded_file.h"
 #include "mo_loader.h"
 #include "mo_writer.h"
 #include "temp_dir.h"
+
+using namespace qz;
 
 namespace {
 
@@ -53,41 +59,36 @@ TEST(LoadCatalog, MissingFileNamesTheConvertedPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directory);
-        loaded_slot slot;
-        EXPECT_EQ(slot.load(c.directory, c.domain, c.language, 1), load_cannot_open);
-        EXPECT_EQ(std::string(slot.detail), std::string("Filename: ") + c.expected_path);
-        EXPECT_EQ(slot.catalogs[0], nullptr);
-        EXPECT_EQ(slot.catalogs[1], nullptr);
-        EXPECT_EQ(slot.message_count, 0u);
+        loaded_file file;
+        EXPECT_EQ(file.load(c.directory, c.domain, c.language), load_cannot_open);
+        EXPECT_EQ(std::string(file.detail), std::string("Filename: ") + c.expected_path);
+        EXPECT_EQ(file.contents.msgids.entries, nullptr);
+        EXPECT_EQ(file.contents.translations.entries, nullptr);
     }
 }
 
 TEST(LoadCatalog, LongFilenameDetailIsCutTo255Characters) {
     std::string directory(300, 'd');
-    loaded_slot slot;
-    std::memset(slot.detail, 'x', sizeof slot.detail);
-    EXPECT_EQ(slot.load(directory, "ui", "zh", 1), load_cannot_open);
-    EXPECT_EQ(std::strlen(slot.detail), 255u);
-    EXPECT_EQ(std::string(slot.detail), "Filename: " + directory.substr(0, 245));
+    loaded_file file;
+    std::memset(file.detail, 'x', sizeof file.detail);
+    EXPECT_EQ(file.load(directory, "ui", "zh"), load_cannot_open);
+    EXPECT_EQ(std::strlen(file.detail), 255u);
+    EXPECT_EQ(std::string(file.detail), "Filename: " + directory.substr(0, 245));
 }
 
-TEST(LoadCatalog, ReadsBothTablesOfTheFirstFile) {
+TEST(LoadCatalog, ReadsBothTables) {
     temp_dir dir;
     dir.write_catalog("de", "ui", write_mo(three_messages));
     for (const std::string& root : {dir.path(), dir.path() + "/"}) {
         SCOPED_TRACE(root);
-        loaded_slot slot;
-        slot.message_count = 99;
-        std::memset(slot.detail, 'x', sizeof slot.detail);
-        ASSERT_EQ(slot.load(root, "ui", "de", 1), load_ok);
-        EXPECT_EQ(slot.message_count, 3u);
-        ASSERT_NE(slot.catalogs[0], nullptr);
-        ASSERT_NE(slot.catalogs[1], nullptr);
-        EXPECT_EQ(table_texts(slot.catalogs[0], 3), msgids_of(three_messages));
-        EXPECT_EQ(table_texts(slot.catalogs[1], 3), msgstrs_of(three_messages));
+        loaded_file file;
+        std::memset(file.detail, 'x', sizeof file.detail);
+        ASSERT_EQ(file.load(root, "ui", "de"), load_ok);
+        EXPECT_EQ(file.msgids(), msgids_of(three_messages));
+        EXPECT_EQ(file.translations(), msgstrs_of(three_messages));
         // The header entry: empty msgid, translation read in full.
-        EXPECT_EQ(slot.catalogs[0][0].length, 0u);
-        EXPECT_EQ(slot.detail[0], 'x') << "detail is left alone on success";
+        EXPECT_EQ(file.contents.msgids.entries[0].length, 0u);
+        EXPECT_EQ(file.detail[0], 'x') << "detail is left alone on success";
     }
 }
 
@@ -101,53 +102,73 @@ TEST(LoadCatalog, KeepsEveryByteOfUnusualStrings) {
     });
     temp_dir dir;
     dir.write_catalog("zh", "ui", write_mo(messages));
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "zh", 1), load_ok);
-    ASSERT_EQ(slot.message_count, messages.size());
-    EXPECT_EQ(table_texts(slot.catalogs[0], slot.message_count), msgids_of(messages));
-    EXPECT_EQ(table_texts(slot.catalogs[1], slot.message_count), msgstrs_of(messages));
+    loaded_file file;
+    ASSERT_EQ(file.load(dir.path(), "ui", "zh"), load_ok);
+    EXPECT_EQ(file.msgids(), msgids_of(messages));
+    EXPECT_EQ(file.translations(), msgstrs_of(messages));
 }
 
-TEST(LoadCatalog, SecondLanguageReadsOnlyItsTranslations) {
-    temp_dir dir;
-    dir.write_catalog("de", "ui", write_mo(three_messages));
-    // Same count, but its msgid table lies outside the file: it must not be
-    // read at all, and the slot's msgids must stay those of the first file.
-    std::vector<mo_message> french = {{"x", "en-tete"}, {"y", "Annuler"}, {"z", "Ouvrir"}};
-    mo_bytes bytes = write_mo(french);
-    put_le32(bytes, 12, 0xfffffff0u);
-    dir.write_catalog("fr", "ui", bytes);
-
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok);
-    catalog_entry* msgids = slot.catalogs[0];
-    ASSERT_EQ(slot.load(dir.path(), "ui", "fr", 2), load_ok) << slot.detail;
-    EXPECT_EQ(slot.catalogs[0], msgids);
-    EXPECT_EQ(table_texts(slot.catalogs[0], 3), msgids_of(three_messages));
-    EXPECT_EQ(table_texts(slot.catalogs[2], 3), msgstrs_of(french));
-    EXPECT_EQ(table_texts(slot.catalogs[1], 3), msgstrs_of(three_messages));
-}
-
-TEST(LoadCatalog, EmptyCatalogIsAcceptedAndItsMsgidTableCounts) {
+TEST(LoadCatalog, EmptyCatalogIsAcceptedWithEmptyTables) {
     temp_dir dir;
     dir.write_catalog("de", "ui", write_mo({}));
-    dir.write_catalog("fr", "ui", write_mo({}));
-    dir.write_catalog("it", "ui", write_mo(three_messages));
+    loaded_file file;
+    ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok);
+    EXPECT_EQ(file.contents.msgids.count, 0u);
+    EXPECT_NE(file.contents.msgids.entries, nullptr) << "an empty msgid table is still a table";
+    EXPECT_NE(file.contents.translations.entries, nullptr);
+}
 
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok);
-    EXPECT_EQ(slot.message_count, 0u);
-    ASSERT_NE(slot.catalogs[0], nullptr) << "an empty msgid table is still a table";
-    ASSERT_NE(slot.catalogs[1], nullptr);
-    catalog_entry* msgids = slot.catalogs[0];
+// The layout the module gives translations: a header before each string,
+// which the layout's writer fills, then the bytes and a NUL, 8-aligned.
+struct recorded_header {
+    uint32_t length;
+    uint32_t checksum;
+};
 
-    ASSERT_EQ(slot.load(dir.path(), "ui", "fr", 2), load_ok);
-    EXPECT_EQ(slot.catalogs[0], msgids);
+void record_header(void* header, const char* bytes, uint32_t length) {
+    uint32_t checksum = 0;
+    for (uint32_t i = 0; i < length; ++i) checksum = checksum * 31 + static_cast<unsigned char>(bytes[i]);
+    auto* record = static_cast<recorded_header*>(header);
+    record->length = length;
+    record->checksum = checksum;
+}
 
-    EXPECT_EQ(slot.load(dir.path(), "ui", "it", 3), load_malformed);
-    EXPECT_STREQ(slot.detail, "Strings: 3, domain has 0");
-    EXPECT_EQ(slot.catalogs[3], nullptr);
-    EXPECT_EQ(slot.message_count, 0u);
+TEST(LoadCatalog, TranslationsTakeTheLayoutsHeaders) {
+    std::vector<mo_message> messages = sorted_messages({
+        {"", "header"}, {"a", ""}, {"b", "x"}, {"c", "seven77"}, {"d", "eight888"},
+        {"e", std::string("nul\0inside", 10)}, {"f", std::string(300, 'z')}});
+    for (bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "strings scattered" : "strings in file order");
+        temp_dir dir;
+        mo_bytes bytes = write_mo(messages);
+        if (scattered) {
+            // Two translations swap places in the file.
+            size_t one = mo_descriptor_offset(messages.size(), 2, true);
+            size_t two = mo_descriptor_offset(messages.size(), 5, true);
+            for (size_t k = 0; k < 8; ++k) std::swap(bytes[one + k], bytes[two + k]);
+            std::swap(messages[2].msgstr, messages[5].msgstr);
+        }
+        dir.write_catalog("de", "ui", bytes);
+        string_layout layout;
+        layout.header_size = 16;
+        layout.write_header = record_header;
+        loaded_file file;
+        ASSERT_EQ(file.load(dir.path(), "ui", "de", layout), load_ok);
+        EXPECT_EQ(file.msgids(), msgids_of(messages));
+        EXPECT_EQ(file.translations(), msgstrs_of(messages));
+        for (uint32_t i = 0; i < file.contents.translations.count; ++i) {
+            const catalog_entry& entry = file.contents.translations.entries[i];
+            if (entry.length == 0) continue;
+            auto address = reinterpret_cast<uintptr_t>(entry.bytes);
+            EXPECT_EQ(address % 8, 0u) << i;
+            EXPECT_EQ(entry.bytes[entry.length], '\0') << i;
+            recorded_header expected{};
+            record_header(&expected, entry.bytes, entry.length);
+            const auto* header = reinterpret_cast<const recorded_header*>(entry.bytes - 16);
+            EXPECT_EQ(header->length, expected.length) << i;
+            EXPECT_EQ(header->checksum, expected.checksum) << i;
+        }
+    }
 }
 
 struct magic_case {
@@ -169,13 +190,11 @@ TEST(LoadCatalog, WrongMagicNumberIsReportedAsRead) {
         if (!c.big_endian_file) put_le32(bytes, 0, c.word);
         temp_dir dir;
         dir.write_catalog("de", "ui", bytes);
-        loaded_slot slot;
-        slot.message_count = 7;
-        EXPECT_EQ(slot.load(dir.path(), "ui", "de", 1), load_bad_magic);
-        EXPECT_STREQ(slot.detail, c.detail);
-        EXPECT_EQ(slot.catalogs[0], nullptr);
-        EXPECT_EQ(slot.catalogs[1], nullptr);
-        EXPECT_EQ(slot.message_count, 7u);
+        loaded_file file;
+        EXPECT_EQ(file.load(dir.path(), "ui", "de"), load_bad_magic);
+        EXPECT_STREQ(file.detail, c.detail);
+        EXPECT_EQ(file.contents.msgids.entries, nullptr);
+        EXPECT_EQ(file.contents.translations.entries, nullptr);
     }
 }
 
@@ -221,44 +240,19 @@ const damage_case damage_cases[] = {
      [](const mo_bytes&) { return fixed("Msgid table: outside the file"); }},
 };
 
-TEST(LoadCatalog, MalformedFilesAreRefusedWithoutChangingTheSlot) {
+TEST(LoadCatalog, MalformedFilesAreRefused) {
     for (const auto& c : damage_cases) {
         SCOPED_TRACE(c.name);
         mo_bytes bytes = write_mo(three_messages);
         c.damage(bytes);
         temp_dir dir;
         dir.write_catalog("de", "ui", bytes);
-        loaded_slot slot;
-        slot.message_count = 5;
-        EXPECT_EQ(slot.load(dir.path(), "ui", "de", 1), load_malformed);
-        EXPECT_EQ(std::string(slot.detail), c.detail(bytes));
-        EXPECT_EQ(slot.catalogs[0], nullptr);
-        EXPECT_EQ(slot.catalogs[1], nullptr);
-        EXPECT_EQ(slot.message_count, 5u);
+        loaded_file file;
+        EXPECT_EQ(file.load(dir.path(), "ui", "de"), load_malformed);
+        EXPECT_EQ(std::string(file.detail), c.detail(bytes));
+        EXPECT_EQ(file.contents.msgids.entries, nullptr);
+        EXPECT_EQ(file.contents.translations.entries, nullptr);
     }
-}
-
-TEST(LoadCatalog, MalformedSecondLanguageLeavesTheSlotAsItWas) {
-    temp_dir dir;
-    dir.write_catalog("de", "ui", write_mo(three_messages));
-    mo_bytes four = write_mo(sorted_messages({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}));
-    dir.write_catalog("fr", "ui", four);
-    mo_bytes broken = write_mo(three_messages);
-    put_le32(broken, mo_descriptor_offset(3, 0, true) + 4, 0xffffff00u);
-    dir.write_catalog("it", "ui", broken);
-
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok);
-    catalog_entry* msgids = slot.catalogs[0];
-
-    EXPECT_EQ(slot.load(dir.path(), "ui", "fr", 2), load_malformed);
-    EXPECT_STREQ(slot.detail, "Strings: 4, domain has 3");
-    EXPECT_EQ(slot.load(dir.path(), "ui", "it", 2), load_malformed);
-    EXPECT_STREQ(slot.detail, "Translation 0: outside the file");
-
-    EXPECT_EQ(slot.catalogs[0], msgids);
-    EXPECT_EQ(slot.catalogs[2], nullptr);
-    EXPECT_EQ(slot.message_count, 3u);
 }
 
 TEST(LoadCatalog, StringEndingAtTheLastByteIsInside) {
@@ -266,9 +260,9 @@ TEST(LoadCatalog, StringEndingAtTheLastByteIsInside) {
     bytes.pop_back();  // the last translation's NUL, which is never read
     temp_dir dir;
     dir.write_catalog("de", "ui", bytes);
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok) << slot.detail;
-    EXPECT_EQ(entry_text(slot.catalogs[1][2]), "Offnen");
+    loaded_file file;
+    ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok) << file.detail;
+    EXPECT_EQ(file.translations()[2], "Offnen");
 }
 
 TEST(LoadCatalog, OverlappingStringsCostNoMoreThanTheFile) {
@@ -288,10 +282,10 @@ TEST(LoadCatalog, OverlappingStringsCostNoMoreThanTheFile) {
     }
     temp_dir dir;
     dir.write_catalog("de", "ui", bytes);
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok);
+    loaded_file file;
+    ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok);
 
-    const catalog_entry* table = slot.catalogs[1];
+    const catalog_entry* table = file.contents.translations.entries;
     const char* low = table[0].bytes;
     const char* high = table[0].bytes + table[0].length;
     for (uint32_t i = 0; i < 200; ++i) {
@@ -305,10 +299,11 @@ TEST(LoadCatalog, OverlappingStringsCostNoMoreThanTheFile) {
 TEST(LoadCatalog, PackedStringsTakeTheirOwnLengthsOnly) {
     temp_dir dir;
     dir.write_catalog("de", "ui", write_mo(three_messages));
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok);
+    loaded_file file;
+    ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok);
     for (int table = 0; table < 2; ++table) {
-        const catalog_entry* entries = slot.catalogs[table];
+        const catalog_entry* entries =
+            table == 0 ? file.contents.msgids.entries : file.contents.translations.entries;
         size_t total = 0;
         const char* low = nullptr;
         const char* high = nullptr;
@@ -380,44 +375,73 @@ TEST(LoadCatalog, StringsInAnyPlaceOfTheFileAreReadAndPacked) {
         SCOPED_TRACE(l.name);
         temp_dir dir;
         dir.write_catalog("de", "ui", with_strings_placed(messages, l.placement, l.gap));
-        loaded_slot slot;
-        ASSERT_EQ(slot.load(dir.path(), "ui", "de", 1), load_ok) << slot.detail;
-        EXPECT_EQ(table_texts(slot.catalogs[0], 4), msgids_of(messages));
-        EXPECT_EQ(table_texts(slot.catalogs[1], 4), msgstrs_of(messages));
-        expect_packed(slot.catalogs[0], 4);
-        expect_packed(slot.catalogs[1], 4);
+        loaded_file file;
+        ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok) << file.detail;
+        EXPECT_EQ(file.msgids(), msgids_of(messages));
+        EXPECT_EQ(file.translations(), msgstrs_of(messages));
+        expect_packed(file.contents.msgids.entries, 4);
+        expect_packed(file.contents.translations.entries, 4);
     }
-}
-
-TEST(LoadCatalog, IndexZeroWouldReplaceTheMsgidsAndIsRefused) {
-    temp_dir dir;
-    dir.write_catalog("de", "ui", write_mo(three_messages));
-    loaded_slot slot;
-    EXPECT_EQ(slot.load(dir.path(), "ui", "de", 0), load_malformed);
-    EXPECT_STREQ(slot.detail, "Language index: 0");
-    EXPECT_EQ(slot.catalogs[0], nullptr);
 }
 
 TEST(LoadCatalog, FileOverFourGibibytesIsRefusedUnread) {
     temp_dir dir;
-    std::string file = dir.write_catalog("de", "ui", write_mo(three_messages));
+    std::string path = dir.write_catalog("de", "ui", write_mo(three_messages));
     std::error_code error;
-    std::filesystem::resize_file(file, (uint64_t{1} << 32) + 1, error);
+    std::filesystem::resize_file(path, (uint64_t{1} << 32) + 1, error);
     if (error) GTEST_SKIP() << "cannot make a sparse 4 GiB file here: " << error.message();
-    loaded_slot slot;
-    EXPECT_EQ(slot.load(dir.path(), "ui", "de", 1), load_malformed);
-    EXPECT_STREQ(slot.detail, "Size: 4294967297 bytes, too large");
-    EXPECT_EQ(slot.catalogs[0], nullptr);
+    loaded_file file;
+    EXPECT_EQ(file.load(dir.path(), "ui", "de"), load_malformed);
+    EXPECT_STREQ(file.detail, "Size: 4294967297 bytes, too large");
+    EXPECT_EQ(file.contents.msgids.entries, nullptr);
 }
 
-TEST(LoadCatalog, DirectoryInPlaceOfTheFileIsNotACatalog) {
+// Only a regular file is a catalog: anything else is refused as a file
+// that cannot be opened, at once (a FIFO would block a reader forever).
+TEST(LoadCatalog, OnlyARegularFileIsACatalog) {
     temp_dir dir;
-    std::filesystem::create_directories(dir.catalog_path("de", "ui"));
-    loaded_slot slot;
-    int result = slot.load(dir.path(), "ui", "de", 1);
-    EXPECT_TRUE(result == load_cannot_open || result == load_malformed) << result;
-    EXPECT_EQ(slot.catalogs[0], nullptr);
-    EXPECT_EQ(slot.catalogs[1], nullptr);
+    std::filesystem::create_directories(dir.catalog_path("dir", "ui"));
+    std::vector<std::string> languages{"dir"};
+#ifndef _WIN32
+    std::filesystem::create_directories(std::filesystem::path(dir.catalog_path("fifo", "ui")).parent_path());
+    ASSERT_EQ(mkfifo(dir.catalog_path("fifo", "ui").c_str(), 0600), 0);
+    languages.push_back("fifo");
+    std::filesystem::create_directories(std::filesystem::path(dir.catalog_path("device", "ui")).parent_path());
+    std::filesystem::create_symlink("/dev/null", dir.catalog_path("device", "ui"));
+    languages.push_back("device");
+#endif
+    for (const std::string& language : languages) {
+        SCOPED_TRACE(language);
+        loaded_file file;
+        EXPECT_EQ(file.load(dir.path(), "ui", language), load_cannot_open);
+        EXPECT_EQ(std::string(file.detail), "Filename: " + backslashed(dir.catalog_path(language, "ui")));
+        EXPECT_EQ(file.contents.msgids.entries, nullptr);
+    }
+}
+
+TEST(LoadCatalog, IdentityTellsFilesAndVersionsApart) {
+    temp_dir dir;
+    std::string first = dir.write_catalog("de", "ui", write_mo(three_messages));
+    dir.write_catalog("fr", "ui", write_mo(three_messages));
+    loaded_file de;
+    loaded_file fr;
+    ASSERT_EQ(de.load(dir.path(), "ui", "de"), load_ok);
+    ASSERT_EQ(fr.load(dir.path(), "ui", "fr"), load_ok);
+    EXPECT_FALSE(same_file(de.identity, fr.identity)) << "a copy is another file";
+    EXPECT_EQ(de.identity.size, std::filesystem::file_size(first));
+
+    std::filesystem::create_hard_link(first, dir.path() + "/linked.mo");
+    std::filesystem::create_directories(dir.path() + "/at/LC_MESSAGES");
+    std::filesystem::rename(dir.path() + "/linked.mo", dir.catalog_path("at", "ui"));
+    loaded_file at;
+    ASSERT_EQ(at.load(dir.path(), "ui", "at"), load_ok);
+    EXPECT_TRUE(same_version(de.identity, at.identity)) << "a second name of one file";
+
+    dir.write_catalog("de", "ui", write_mo({{"", "h"}}));
+    loaded_file again;
+    ASSERT_EQ(again.load(dir.path(), "ui", "de"), load_ok);
+    EXPECT_TRUE(same_file(de.identity, again.identity)) << "rewritten in place";
+    EXPECT_FALSE(same_version(de.identity, again.identity));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#ifndef QZ_TESTS_MO_WRITER_H
-#define QZ_TESTS_MO_WRITER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -34,4 +33,3 @@ uint32_t get_le32(const mo_bytes& bytes, size_t offset);
 // Messages sorted the way catalogs store them (unsigned bytes, prefix first).
 std::vector<mo_message> sorted_messages(std::vector<mo_message> messages);
 
-#endif

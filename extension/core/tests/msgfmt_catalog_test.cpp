@@ -6,8 +6,11 @@
 #include <string>
 
 #include "find_message.h"
-#include "loaded_slot.h"
+#include "loaded_file.h"
+#include "message_lookup.h"
 #include "temp_dir.h"
+
+using namespace qz;
 
 namespace {
 
@@ -37,10 +40,18 @@ const char po_text[] =
     "msgstr[0] \"%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6\"\n"
     "msgstr[1] \"%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6s\"\n";
 
-std::string lookup(const loaded_slot& slot, const std::string& key) {
-    int32_t i = find_message(key.data(), static_cast<uint32_t>(key.size()), slot.message_count,
-                             slot.catalogs[0]);
-    return i < 0 ? "<missing>" : entry_text(slot.catalogs[1][i]);
+std::string lookup(const loaded_file& file, const std::string& key) {
+    int32_t i = find_message(key.data(), static_cast<uint32_t>(key.size()),
+                             file.contents.msgids.count, file.contents.msgids.entries);
+    return i < 0 ? "<missing>" : entry_text(file.contents.translations.entries[i]);
+}
+
+// Form `form` of the entry found by its singular, as ngettext finds it.
+std::string plural_lookup(const loaded_file& file, const std::string& singular, uint32_t form) {
+    int32_t i = find_singular(singular.data(), static_cast<uint32_t>(singular.size()),
+                              file.contents.msgids.count, file.contents.msgids.entries);
+    return i < 0 ? "<missing>"
+                 : entry_text(translation_form(file.contents.translations.entries[i], form));
 }
 
 TEST(MsgfmtCatalog, CatalogMadeByMsgfmtLoadsAndTranslates) {
@@ -53,9 +64,9 @@ TEST(MsgfmtCatalog, CatalogMadeByMsgfmtLoadsAndTranslates) {
     std::string command = "msgfmt -o '" + messages_dir + "/ui.mo' '" + po + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    loaded_slot slot;
-    ASSERT_EQ(slot.load(dir.path(), "ui", "zh", 1), load_ok) << slot.detail;
-    EXPECT_EQ(slot.message_count, 6u);
+    loaded_file slot;
+    ASSERT_EQ(slot.load(dir.path(), "ui", "zh"), load_ok) << slot.detail;
+    EXPECT_EQ(slot.contents.msgids.count, 6u);
     EXPECT_EQ(lookup(slot, "Open"), "\xe6\x89\x93\xe5\xbc\x80");
     EXPECT_EQ(lookup(slot, "Cancel"), "\xe5\x8f\x96\xe6\xb6\x88");
     EXPECT_EQ(lookup(slot, "\xc3\x9c" "bersicht"), "\xe6\xa6\x82\xe8\xa7\x88");
@@ -66,6 +77,15 @@ TEST(MsgfmtCatalog, CatalogMadeByMsgfmtLoadsAndTranslates) {
     EXPECT_EQ(lookup(slot, "File"), "<missing>");
     EXPECT_EQ(lookup(slot, "One file"), "<missing>");
     EXPECT_EQ(lookup(slot, "open"), "<missing>");
+
+    EXPECT_EQ(plural_lookup(slot, "One file", 0), "%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6");
+    EXPECT_EQ(plural_lookup(slot, "One file", 1), "%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6s");
+    EXPECT_EQ(plural_lookup(slot, "One file", 2), "%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6")
+        << "a form the entry lacks gives the first";
+    EXPECT_EQ(plural_lookup(slot, "Open", 1), "\xe6\x89\x93\xe5\xbc\x80") << "a plain entry by its msgid";
+    EXPECT_EQ(plural_lookup(slot, "menu\x04" "File", 0), "\xe6\x96\x87\xe4\xbb\xb6");
+    EXPECT_EQ(plural_lookup(slot, "One", 0), "<missing>");
+    EXPECT_EQ(plural_lookup(slot, "One file\x01", 0), "<missing>");
 }
 
 }  // namespace

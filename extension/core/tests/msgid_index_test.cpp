@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "find_message.h"
 #include "msgid_index.h"
+
+using namespace qz;
 
 namespace {
 
@@ -98,6 +101,74 @@ TEST(MsgidIndex, NotBuiltWhereTheBinarySearchCouldAnswerDifferently) {
     EXPECT_EQ(single.indexed("only"), 0);
     EXPECT_EQ(single.indexed("onl"), -1);
     EXPECT_EQ(single.indexed(""), -1);
+}
+
+// Keys that differ in their last characters only, as generated catalogs and
+// numbered messages have them: every one is indexed and found after a few
+// slots, not left to the binary search.
+TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
+    __extension__ typedef unsigned __int128 wide;
+    std::vector<std::vector<std::string>> catalogs(3);
+    for (int i = 0; i < 20000; ++i) {
+        char numbered[16];
+        std::snprintf(numbered, sizeof numbered, "msg%06d", i);
+        catalogs[0].push_back(numbered);
+        catalogs[1].push_back(std::to_string(i));
+        catalogs[2].push_back(std::string(40, 'x') + std::to_string(i));
+    }
+    for (auto& texts : catalogs) {
+        indexed_table table(sorted_unique(texts));
+        ASSERT_NE(table.index, nullptr) << table.texts[0];
+        // Linear probing two thirds full: about one slot past home on
+        // average, a few dozen at the worst for random hashes.
+        EXPECT_LT(table.index->longest_probe, 128u) << table.texts[0];
+        uint64_t probes = 0;
+        for (uint32_t slot = 0; slot < table.index->slot_count; ++slot) {
+            const msgid_slot& s = table.index->slots[slot];
+            if (s.entry_plus_one == 0) continue;
+            uint32_t home = static_cast<uint32_t>(
+                (static_cast<wide>(msgid_hash(s.bytes, s.length)) * table.index->slot_count) >> 64);
+            probes += slot >= home ? slot - home : slot + table.index->slot_count - home;
+        }
+        EXPECT_LT(static_cast<double>(probes) / static_cast<double>(table.texts.size()), 1.5)
+            << table.texts[0];
+        for (size_t i = 0; i < table.texts.size(); i += 97) {
+            ASSERT_EQ(table.indexed(table.texts[i]), static_cast<int32_t>(i));
+        }
+    }
+}
+
+TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
+    indexed_table table(sorted_unique({"", "Open", std::string("file\0files", 10),
+                                       std::string("dir\0dirs", 8), "dir\x01", "menu\x04" "File",
+                                       std::string("menu\x04" "item\0items", 15)}));
+    ASSERT_NE(table.index, nullptr);
+    auto singular = [&](const std::string& key) {
+        return find_indexed_singular(*table.index, key.data(), static_cast<uint32_t>(key.size()));
+    };
+    auto position = [&](const std::string& text) {
+        return static_cast<int32_t>(std::find(table.texts.begin(), table.texts.end(), text) -
+                                    table.texts.begin());
+    };
+    EXPECT_EQ(singular("file"), position(std::string("file\0files", 10)));
+    EXPECT_EQ(singular("dir"), position(std::string("dir\0dirs", 8)));
+    EXPECT_EQ(singular("Open"), position("Open"));
+    EXPECT_EQ(singular(""), position(""));
+    EXPECT_EQ(singular("menu\x04" "item"), position(std::string("menu\x04" "item\0items", 15)));
+    EXPECT_EQ(singular("fil"), -1);
+    EXPECT_EQ(singular("files"), -1);
+    EXPECT_EQ(singular("dir\x01"), position("dir\x01"));
+    // Exact lookups never take a singular for the whole msgid.
+    EXPECT_EQ(table.indexed("file"), -1);
+    EXPECT_EQ(table.indexed(std::string("file\0files", 10)), position(std::string("file\0files", 10)));
+    // The binary search answers alike.
+    for (const std::string& key : {std::string("file"), std::string("dir"), std::string("Open"),
+                                   std::string(""), std::string("fil"), std::string("menu\x04" "item")}) {
+        EXPECT_EQ(find_singular(key.data(), static_cast<uint32_t>(key.size()),
+                                static_cast<uint32_t>(table.entries.size()), table.entries.data()),
+                  singular(key))
+            << key;
+    }
 }
 
 }  // namespace

@@ -3,20 +3,30 @@
 #include <string>
 #include <vector>
 
+#include "language_list.h"
 #include "log_lines.h"
 #include "mo_writer.h"
 #include "preload.h"
-#include "registry_release.h"
 #include "temp_dir.h"
 
+using namespace qz;
+
 namespace {
+
+// Every name next_language gives for a list, cutting it in place.
+std::vector<char*> split_language_list(char* list) {
+    std::vector<char*> names;
+    char* cursor = list;
+    while (char* name = next_language(cursor)) names.push_back(name);
+    return names;
+}
 
 struct split_case {
     const char* list;
     std::vector<std::string> names;
 };
 
-TEST(SplitLanguageList, CutsAtEveryCommaInPlace) {
+TEST(LanguageList, CutsAtEveryCommaInPlace) {
     const split_case cases[] = {
         {"zh,ko,ja", {"zh", "ko", "ja"}},
         {"", {""}},
@@ -51,21 +61,19 @@ struct preload_fixture : ::testing::Test {
     catalog_registry registry;
     log_messages messages;
 
-    ~preload_fixture() override { registry_release(registry); }
-
     // The directory as configured by default: with a trailing slash.
     std::string directory() const { return dir.path() + "/"; }
     void write(std::initializer_list<const char*> languages) {
         for (const char* language : languages) dir.write_catalog(language, "ui", write_mo(catalog));
     }
-    void preload(const std::string& languages) {
-        preload_catalogs(registry, directory().c_str(), "ui", languages.c_str(), messages);
+    void preload(const std::string& languages, const std::string& domain = "ui") {
+        preload_catalogs(registry, directory().c_str(), domain.c_str(), languages.c_str(),
+                         load_settings{}, messages);
     }
+    const domain_slot& slot() const { return *registry.slots[0]; }
     std::vector<std::string> languages() const {
         std::vector<std::string> names;
-        for (uint32_t i = 0; i < registry.language_count[0]; ++i) {
-            names.push_back(registry.domain_languages[0][i]);
-        }
+        for (const language_name& entry : slot().languages) names.push_back(*entry.name);
         return names;
     }
     std::vector<log_line> traces() const {
@@ -80,12 +88,10 @@ struct preload_fixture : ::testing::Test {
 TEST_F(preload_fixture, LoadsEveryListedLanguageIntoSlotZero) {
     write({"zh", "ko", "ja"});
     preload("zh,ko,ja");
-    ASSERT_EQ(registry.domain_count, 1u);
-    EXPECT_EQ(std::string(registry.domain_keys[0]), directory() + "\nui");
+    ASSERT_EQ(registry.slots.size(), 1u);
+    EXPECT_EQ(slot_key_text(slot()), directory() + "\nui");
     EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh", "ko", "ja"}));
-    EXPECT_EQ(registry.language_capacity[0], 5u);
-    EXPECT_EQ(registry.domain_message_count[0], 2u);
-    for (uint32_t i = 1; i < 4; ++i) EXPECT_NE(registry.domain_catalogs[0][i], nullptr);
+    for (uint32_t i = 1; i < 4; ++i) EXPECT_NE(slot().languages[i].current, nullptr);
     EXPECT_EQ(log_lines(messages), (std::vector<log_line>{
                                        {3, "Attempting to load: languages zh,ko,ja"},
                                        {3, "Attempting to load: language zh 1"},
@@ -108,11 +114,11 @@ TEST_F(preload_fixture, MissingLanguageIsSkippedAndReported) {
                                    }));
 }
 
-TEST_F(preload_fixture, RefusedFilesAreReportedAtLevelOne) {
+TEST_F(preload_fixture, RefusedFilesAndNamesAreReportedAtLevelOne) {
     write({"zh"});
     dir.write_catalog("ko", "ui", write_mo(catalog, true));
     dir.write_catalog("ja", "ui", mo_bytes(10, 0));
-    preload("zh,ko,ja");
+    preload("zh,ko,ja,../zh,zh.");
     EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh"}));
     std::vector<log_line> reports;
     for (const auto& line : log_lines(messages)) {
@@ -121,21 +127,24 @@ TEST_F(preload_fixture, RefusedFilesAreReportedAtLevelOne) {
     EXPECT_EQ(reports, (std::vector<log_line>{
                            {1, "Bad magic for gettext file for: ko Magic Number: de120495"},
                            {1, "Malformed gettext file for: ja Header: 10 bytes"},
+                           {1, "Invalid locale name: ../zh"},
+                           {1, "Invalid locale name: zh."},
                        }));
 }
 
-TEST_F(preload_fixture, FifthLanguageGrowsTheListFirst) {
-    write({"de", "fr", "it", "nl", "pl"});
-    preload("de,fr,it,nl,pl");
-    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "de", "fr", "it", "nl", "pl"}));
-    EXPECT_EQ(registry.language_capacity[0], 10u);
+TEST_F(preload_fixture, ADomainThatLeavesTheFolderLoadsNothing) {
+    write({"zh"});
+    preload("zh", "../ui");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en"}));
+    EXPECT_EQ(log_lines(messages).back(), (log_line{1, "Invalid domain name: ../ui"}));
 }
 
-TEST_F(preload_fixture, GrowthBeforeAFailedAttemptStays) {
-    write({"de", "fr", "it", "nl"});
-    preload("de,fr,it,nl,pl");
-    EXPECT_EQ(registry.language_count[0], 5u);
-    EXPECT_EQ(registry.language_capacity[0], 10u);
+TEST_F(preload_fixture, LanguagesAfterAFailureTakeTheNextIndex) {
+    write({"de", "fr", "it", "nl", "sv", "da"});
+    preload("de,fr,it,nl,pl,sv,da");
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en", "de", "fr", "it", "nl", "sv", "da"}));
+    EXPECT_EQ(find_language(slot(), "sv"), 5u);
+    EXPECT_EQ(find_language(slot(), "da"), 6u);
 }
 
 struct attempts_case {
@@ -152,7 +161,7 @@ TEST_F(preload_fixture, OneAttemptPerListedNameEmptyOnesIncluded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
-        registry_release(registry);
+        clear_registry(registry);
         messages.clear();
         preload(c.list);
         std::vector<log_line> expected = {{3, std::string("Attempting to load: languages ") + c.list}};
@@ -175,8 +184,9 @@ TEST_F(preload_fixture, DuplicatesAndEnglishLoadLikeAnyOtherName) {
     write({"zh", "en"});
     preload("zh,en,zh");
     EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh", "en", "zh"}));
-    EXPECT_EQ(registry_find_language(registry, "zh", 0), 1u);
-    EXPECT_EQ(registry_find_language(registry, "en", 0), 0u);
+    EXPECT_EQ(find_language(slot(), "zh"), 1u);
+    EXPECT_EQ(find_language(slot(), "en"), 0u);
+    EXPECT_EQ(slot().languages[1].current, slot().languages[3].current) << "one file, one copy";
 }
 
 }  // namespace

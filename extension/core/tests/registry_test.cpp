@@ -3,129 +3,75 @@
 #include <string>
 
 #include "catalog_registry.h"
-#include "registry_release.h"
+
+using namespace qz;
 
 namespace {
 
-struct registry_fixture : ::testing::Test {
+TEST(Registry, SlotsAreNumberedInCreationOrderAndFoundAgain) {
     catalog_registry registry;
-    ~registry_fixture() override { registry_release(registry); }
-
-    std::string key(int slot) const { return registry.domain_keys[slot]; }
-    std::string language(int slot, uint32_t index) const {
-        return registry.domain_languages[slot][index];
+    EXPECT_EQ(find_slot(registry, "locale/", "ui"), -1);
+    for (int i = 0; i < 9; ++i) {
+        std::string directory = "/srv/app" + std::to_string(i);
+        ASSERT_EQ(add_slot(registry, directory.c_str(), "ui"), i);
     }
-};
-
-TEST_F(registry_fixture, EmptyRegistryFindsNothing) {
-    EXPECT_EQ(registry_find_domain(registry, "locale/", "ui"), -1);
-    EXPECT_EQ(registry.domain_capacity, 0u);
-}
-
-TEST_F(registry_fixture, SlotsGrowByDoublingAndKeepTheirKeys) {
-    const uint32_t expected_capacity[] = {2, 2, 4, 4, 8, 8, 8, 8, 16};
-    for (int slot = 0; slot < 9; ++slot) {
-        std::string directory = "/srv/app" + std::to_string(slot);
-        ASSERT_EQ(registry_add_domain(registry, directory.c_str(), "ui"), slot);
-        EXPECT_EQ(registry.domain_capacity, expected_capacity[slot]) << "after slot " << slot;
-        EXPECT_EQ(registry.domain_count, static_cast<uint32_t>(slot + 1));
-        EXPECT_EQ(registry.language_capacity[slot], 5u);
-        EXPECT_EQ(registry.language_count[slot], 0u);
-        EXPECT_EQ(registry.domain_message_count[slot], 0u);
-    }
-    for (int slot = 0; slot < 9; ++slot) {
-        std::string directory = "/srv/app" + std::to_string(slot);
-        EXPECT_EQ(key(slot), directory + "\nui");
-        EXPECT_EQ(registry_find_domain(registry, directory.c_str(), "ui"), slot);
+    for (int i = 0; i < 9; ++i) {
+        std::string directory = "/srv/app" + std::to_string(i);
+        EXPECT_EQ(find_slot(registry, directory.c_str(), "ui"), i);
+        EXPECT_EQ(slot_key_text(*registry.slots[static_cast<size_t>(i)]), directory + "\nui");
     }
 }
 
-TEST_F(registry_fixture, KeysMatchOnlyExactly) {
-    int relative = registry_add_domain(registry, "locale/", "ui");
-    int absolute = registry_add_domain(registry, "/var/www/locale", "ui");
-    int other_domain = registry_add_domain(registry, "locale/", "admin");
-    EXPECT_EQ(registry_find_domain(registry, "locale/", "ui"), relative);
-    EXPECT_EQ(registry_find_domain(registry, "/var/www/locale", "ui"), absolute);
-    EXPECT_EQ(registry_find_domain(registry, "locale/", "admin"), other_domain);
-    EXPECT_EQ(registry_find_domain(registry, "locale", "ui"), -1);
-    EXPECT_EQ(registry_find_domain(registry, "locale/", "u"), -1);
-    EXPECT_EQ(registry_find_domain(registry, "locale/", "uix"), -1);
-    EXPECT_EQ(registry_find_domain(registry, "Locale/", "ui"), -1);
-    EXPECT_EQ(registry_find_domain(registry, "", ""), -1);
-    int empty = registry_add_domain(registry, "", "");
-    EXPECT_EQ(key(empty), "\n");
-    EXPECT_EQ(registry_find_domain(registry, "", ""), empty);
+TEST(Registry, DirectoryAndDomainAreKeptApart) {
+    // One key text for both pairs, "a\nb\nc": two slots all the same.
+    catalog_registry registry;
+    int32_t first = add_slot(registry, "a\nb", "c");
+    EXPECT_EQ(find_slot(registry, "a", "b\nc"), -1);
+    int32_t second = add_slot(registry, "a", "b\nc");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(find_slot(registry, "a\nb", "c"), first);
+    EXPECT_EQ(find_slot(registry, "a", "b\nc"), second);
+
+    const char* const misses[][2] = {{"locale", "ui"}, {"a\nb", "C"}, {"", ""}, {"a\nb", ""}};
+    for (const auto& miss : misses) EXPECT_EQ(find_slot(registry, miss[0], miss[1]), -1);
+    int32_t empty = add_slot(registry, "", "");
+    EXPECT_EQ(find_slot(registry, "", ""), empty);
 }
 
-TEST_F(registry_fixture, LanguageListStartsWithEnglishOnly) {
-    int slot = registry_add_domain(registry, "locale/", "ui");
-    EXPECT_EQ(registry_find_language(registry, "en", slot), 0u);
-    EXPECT_EQ(registry_find_language(registry, "zh", slot), 0u);
-
-    ASSERT_TRUE(registry_init_languages(registry, slot));
-    EXPECT_EQ(registry.language_count[slot], 1u);
-    EXPECT_EQ(language(slot, 0), "en");
-    for (uint32_t i = 0; i < registry.language_capacity[slot]; ++i) {
-        EXPECT_EQ(registry.domain_catalogs[slot][i], nullptr);
-        if (i > 0) {
-            EXPECT_EQ(registry.domain_languages[slot][i], nullptr);
-        }
+TEST(Registry, ManySlotsAreFoundWithoutMixingThemUp) {
+    catalog_registry registry;
+    for (int i = 0; i < 40000; ++i) {
+        ASSERT_EQ(add_slot(registry, "/srv/locale", ("domain" + std::to_string(i)).c_str()), i);
     }
-    EXPECT_EQ(registry_find_language(registry, "en", slot), 0u);
-    EXPECT_EQ(registry_find_language(registry, "zh", slot), 0u);
-}
-
-TEST_F(registry_fixture, LanguagesAreFoundByExactNameLowestIndexFirst) {
-    int slot = registry_add_domain(registry, "locale/", "ui");
-    ASSERT_TRUE(registry_init_languages(registry, slot));
-    EXPECT_EQ(registry_add_language(registry, slot, "zh"), 1u);
-    EXPECT_EQ(registry_add_language(registry, slot, "en"), 2u);
-    EXPECT_EQ(registry_add_language(registry, slot, "zh"), 3u);
-    EXPECT_EQ(registry_add_language(registry, slot, "ko"), 4u);
-    EXPECT_EQ(registry_find_language(registry, "zh", slot), 1u);
-    EXPECT_EQ(registry_find_language(registry, "ko", slot), 4u);
-    EXPECT_EQ(registry_find_language(registry, "en", slot), 0u);
-    EXPECT_EQ(registry_find_language(registry, "ZH", slot), 0u);
-    EXPECT_EQ(registry_find_language(registry, "z", slot), 0u);
-    EXPECT_EQ(registry_find_language(registry, "zh_CN", slot), 0u);
-}
-
-TEST_F(registry_fixture, FullLanguageListDoublesBeforeTheNextLanguage) {
-    int slot = registry_add_domain(registry, "locale/", "ui");
-    ASSERT_TRUE(registry_init_languages(registry, slot));
-    const char* names[] = {"zh", "ko", "ja", "de"};
-    for (const char* name : names) {
-        ASSERT_TRUE(registry_grow_languages(registry, slot));
-        EXPECT_EQ(registry.language_capacity[slot], 5u) << "not full yet before " << name;
-        registry_add_language(registry, slot, name);
+    for (int i = 0; i < 40000; i += 997) {
+        EXPECT_EQ(find_slot(registry, "/srv/locale", ("domain" + std::to_string(i)).c_str()), i);
     }
-    EXPECT_EQ(registry.language_count[slot], 5u);
-
-    ASSERT_TRUE(registry_grow_languages(registry, slot));
-    EXPECT_EQ(registry.language_capacity[slot], 10u);
-    EXPECT_EQ(registry_add_language(registry, slot, "fr"), 5u);
-    EXPECT_EQ(language(slot, 0), "en");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(language(slot, static_cast<uint32_t>(i + 1)), names[i]);
-    EXPECT_EQ(language(slot, 5), "fr");
-    EXPECT_EQ(registry_find_language(registry, "fr", slot), 5u);
-    EXPECT_EQ(registry.domain_catalogs[slot][9], nullptr);
+    EXPECT_EQ(find_slot(registry, "/srv/locale", "domain40000"), -1);
 }
 
-TEST_F(registry_fixture, AddingToAnUninitialisedListRecordsNothing) {
-    int slot = registry_add_domain(registry, "locale/", "ui");
-    EXPECT_EQ(registry_add_language(registry, slot, "zh"), 0u);
-    EXPECT_EQ(registry.language_count[slot], 0u);
-}
+TEST(Registry, LanguageListStartsWithEnglishAndKeepsTheLowestIndexOfAName) {
+    catalog_registry registry;
+    domain_slot& slot = *registry.slots[static_cast<size_t>(add_slot(registry, "locale/", "ui"))];
+    EXPECT_EQ(language_count(slot), 0u);
+    EXPECT_EQ(find_language(slot, "en"), 0u);
+    EXPECT_EQ(find_language(slot, "zh"), 0u);
 
-TEST_F(registry_fixture, GrowingAnotherSlotLeavesTheFirstAlone) {
-    int first = registry_add_domain(registry, "a", "ui");
-    ASSERT_TRUE(registry_init_languages(registry, first));
-    registry_add_language(registry, first, "zh");
-    for (int i = 0; i < 6; ++i) registry_add_domain(registry, "b", std::to_string(i).c_str());
-    EXPECT_EQ(key(first), "a\nui");
-    EXPECT_EQ(registry.language_count[first], 2u);
-    EXPECT_EQ(language(first, 1), "zh");
-    EXPECT_EQ(registry_find_language(registry, "zh", first), 1u);
+    initialise_languages(slot);
+    EXPECT_EQ(language_count(slot), 1u);
+    EXPECT_EQ(*slot.languages[0].name, "en");
+    EXPECT_EQ(slot.languages[0].current, nullptr);
+
+    EXPECT_EQ(add_language(slot, "zh", nullptr), 1u);
+    EXPECT_EQ(add_language(slot, "en", nullptr), 2u);
+    EXPECT_EQ(add_language(slot, "zh", nullptr), 3u);
+    EXPECT_EQ(add_language(slot, "ko", nullptr), 4u);
+    EXPECT_EQ(language_count(slot), 5u);
+    const char* const names[] = {"en", "zh", "en", "zh", "ko"};
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(*slot.languages[i].name, names[i]);
+    EXPECT_EQ(find_language(slot, "zh"), 1u);
+    EXPECT_EQ(find_language(slot, "ko"), 4u);
+    EXPECT_EQ(find_language(slot, "en"), 0u) << "en stays untranslated";
+    for (const char* other : {"ZH", "z", "zh_CN", ""}) EXPECT_EQ(find_language(slot, other), 0u);
 }
 
 }  // namespace

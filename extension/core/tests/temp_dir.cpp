@@ -31,13 +31,18 @@ std::string temp_dir::catalog_path(const std::string& language, const std::strin
     return path_ + "/" + language + "/LC_MESSAGES/" + domain + ".mo";
 }
 
+void temp_dir::write_file(const std::string& path, const mo_bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 std::string temp_dir::write_catalog(const std::string& language, const std::string& domain,
                                     const mo_bytes& bytes) const {
     std::string file = catalog_path(language, domain);
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file);
+    write_file(file, bytes);
     return file;
 }
 

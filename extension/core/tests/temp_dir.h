@@ -1,5 +1,4 @@
-#ifndef QZ_TESTS_TEMP_DIR_H
-#define QZ_TESTS_TEMP_DIR_H
+#pragma once
 
 #include <string>
 
@@ -21,11 +20,12 @@ public:
                               const mo_bytes& bytes) const;
     std::string catalog_path(const std::string& language, const std::string& domain) const;
 
+    // Writes (or replaces) the file at `path` with `bytes`.
+    static void write_file(const std::string& path, const mo_bytes& bytes);
+
 private:
     std::string path_;
 };
 
 // The path as the loader reports it: every '/' turned into '\'.
 std::string backslashed(std::string path);
-
-#endif

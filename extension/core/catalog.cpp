@@ -1,0 +1,99 @@
+#include "catalog.h"
+
+#include "message_lookup.h"
+
+#include <cstring>
+#include <new>
+
+namespace qz {
+namespace {
+
+std::atomic<int64_t> catalogs_alive{0};
+
+void release_msgids(msgid_table* table) noexcept {
+    if (table->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    release_msgid_index(table->index);
+    release_string_table(table->strings);
+    delete table;
+}
+
+msgid_table* own_msgids(string_table& strings) noexcept {
+    auto* table = new (std::nothrow) msgid_table;
+    if (table == nullptr) return nullptr;
+    table->strings = strings;
+    strings = string_table{};
+    // Without an index (heap exhausted, a table out of order) lookups
+    // search the table.
+    table->index = build_msgid_index(table->strings.entries, table->strings.count);
+    return table;
+}
+
+}  // namespace
+
+bool same_msgids(const string_table& a, const string_table& b) noexcept {
+    if (a.count != b.count) return false;
+    for (uint32_t i = 0; i < a.count; ++i) {
+        const catalog_entry& x = a.entries[i];
+        const catalog_entry& y = b.entries[i];
+        if (x.length != y.length ||
+            (x.length != 0 && std::memcmp(x.bytes, y.bytes, x.length) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+catalog* make_catalog(mo_contents& contents, const file_identity& identity,
+                      msgid_table* shared) noexcept {
+    auto* made = new (std::nothrow) catalog;
+    msgid_table* msgids = nullptr;
+    if (made != nullptr) {
+        if (shared != nullptr) {
+            shared->references.fetch_add(1, std::memory_order_relaxed);
+            msgids = shared;
+        } else {
+            msgids = own_msgids(contents.msgids);
+        }
+    }
+    if (msgids == nullptr) {
+        delete made;
+        release_mo_contents(contents);
+        return nullptr;
+    }
+    release_string_table(contents.msgids);
+    made->msgids = msgids;
+    made->translations = contents.translations;
+    contents.translations = string_table{};
+    made->identity = identity;
+    catalogs_alive.fetch_add(1, std::memory_order_relaxed);
+    try {
+        lookup_tables tables = tables_of(*made);
+        int32_t header = find_exact(tables, "", 0);
+        plural_parse parsed =
+            header < 0 ? parse_plural_forms(nullptr, 0)
+                       : parse_plural_forms(tables.translations[header].bytes,
+                                            tables.translations[header].length);
+        made->plural = parsed.rule;
+        if (parsed.fell_back) made->plural_problem = parsed.detail;
+    } catch (const std::bad_alloc&) {
+        release_catalog(made);
+        return nullptr;
+    }
+    return made;
+}
+
+void retain_catalog(catalog* held) noexcept {
+    held->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release_catalog(catalog* held) noexcept {
+    if (held == nullptr || held->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    release_msgids(held->msgids);
+    release_string_table(held->translations);
+    delete held;
+    catalogs_alive.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int64_t live_catalogs() noexcept { return catalogs_alive.load(std::memory_order_relaxed); }
+
+}  // namespace qz

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "file_identity.h"
+#include "mo_loader.h"
+#include "msgid_index.h"
+#include "plural_rule.h"
+#include "string_table.h"
+
+namespace qz {
+
+// A catalog's msgids and their index. Catalogs of one slot whose msgids are
+// byte for byte the same (languages translated equally far) share one.
+struct msgid_table {
+    std::atomic<uint32_t> references{1};
+    string_table strings;
+    msgid_index* index = nullptr;  // null: searched with find_message
+};
+
+// One loaded catalog file. Complete before anyone else can see it and never
+// written afterwards, so lookups read it without a lock. Held by every
+// language name of the registry that reaches it and by every request that
+// selected it; freed when the last of them lets go, on whichever thread.
+struct catalog {
+    std::atomic<uint32_t> references{1};
+    msgid_table* msgids = nullptr;
+    string_table translations;
+    file_identity identity;
+    // The Plural-Forms rule of its header, and why it fell back to
+    // n != 1 when it did (empty when the catalog's own rule serves).
+    plural_rule plural;
+    std::string plural_problem;
+
+    // Registry mutex only: how many language names reach it, when its file
+    // was last examined, and whether it must be examined at the next
+    // selection whatever the interval.
+    uint32_t names = 0;
+    int64_t checked_at = 0;
+    bool check_due = false;
+};
+
+// A catalog made of what a file held, with one reference for the caller.
+// Takes the contents. When `shared` is given (msgids the same as the
+// file's, see same_msgids) the catalog takes those and the file's own go.
+// Null, with the contents released, when the heap is exhausted.
+catalog* make_catalog(mo_contents& contents, const file_identity& identity,
+                      msgid_table* shared) noexcept;
+
+// Whether two msgid tables hold the same strings in the same order.
+bool same_msgids(const string_table& a, const string_table& b) noexcept;
+
+void retain_catalog(catalog* held) noexcept;
+void release_catalog(catalog* held) noexcept;
+
+// How many catalogs the process holds in memory now, whoever holds them.
+int64_t live_catalogs() noexcept;
+
+}  // namespace qz

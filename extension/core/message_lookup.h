@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "catalog.h"
+#include "catalog_entry.h"
+#include "msgid_index.h"
+
+namespace qz {
+
+// The tables a request translates with, taken from the catalog it selected
+// so that a lookup follows no chain of pointers.
+struct lookup_tables {
+    uint32_t count = 0;
+    const catalog_entry* msgids = nullptr;
+    const catalog_entry* translations = nullptr;
+    const msgid_index* index = nullptr;  // null: binary search of msgids
+};
+
+lookup_tables tables_of(const catalog& selected) noexcept;
+
+// Index of the msgid equal to the key (every byte counts), or -1.
+int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept;
+
+// Index of the entry whose msgid up to its first NUL equals `singular`,
+// which holds no NUL: a plain msgid, or a plural entry found by its
+// singular. -1 when there is none.
+int32_t find_by_singular(const lookup_tables& tables, const char* singular,
+                         uint32_t length) noexcept;
+
+// Form `form` of a translation that holds its forms one after another, each
+// ended by a NUL but the last: the bytes up to the next NUL. A form past
+// those the translation holds gives the first form.
+catalog_entry translation_form(const catalog_entry& translation, uint32_t form) noexcept;
+
+}  // namespace qz

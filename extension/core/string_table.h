@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "catalog_entry.h"
+#include "catalog_file.h"
+
+namespace qz {
+
+constexpr uint64_t catalog_descriptor_size = 8;
+
+// Little-endian 32-bit word at `at`.
+uint32_t read_le32(const unsigned char* at) noexcept;
+
+// How a table's strings sit in memory. Without a header they are packed one
+// after another. With one, every string of at least one byte is laid out as
+// a header of `header_size` bytes, its bytes and a NUL, at a multiple of 8:
+// the host can then hand out a string in its own string form without a copy.
+struct string_layout {
+    uint32_t header_size = 0;
+    // Fills the header of a string whose bytes and NUL are already in place.
+    void (*write_header)(void* header, const char* bytes, uint32_t length) = nullptr;
+};
+
+// A table of strings read from one file: entries in the file's order, their
+// bytes in one block (null when every string is empty).
+struct string_table {
+    catalog_entry* entries = nullptr;
+    char* block = nullptr;
+    uint32_t count = 0;
+};
+
+void release_string_table(string_table& table) noexcept;
+
+enum class table_result {
+    ok,
+    outside_file,  // a descriptor table or string lies outside the file
+    out_of_memory,
+    read_failed,  // `file` tells what the failed read got
+};
+
+// Reads the `count` descriptors at `offset` into the memory of the table
+// they become, and checks that every string they name lies inside the file.
+// On outside_file writes "<kind> table: outside the file" or "<kind> <i>:
+// outside the file" into `detail`. On any result but ok, `table` is empty.
+table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset,
+                              const char* kind, string_table& table, char* detail,
+                              size_t detail_size) noexcept;
+
+// Reads the strings of a table that read_descriptors accepted and turns its
+// descriptors into entries. On failure the table is released.
+table_result fill_string_table(catalog_file& file, string_table& table,
+                               const string_layout& layout) noexcept;
+
+}  // namespace qz

@@ -1,0 +1,64 @@
+#include "qz_lookup.h"
+
+#include <cstring>
+
+#include "qz_log.h"
+#include "qz_string_layout.h"
+#include "core/message_lookup.h"
+
+const thread_state* translating_state(const char* key, size_t key_length) {
+    if (log_enabled(3)) {
+        php_error_docref(nullptr, E_WARNING, "key is %s, keylen is %d", key,
+                         static_cast<int>(key_length));
+    }
+    const thread_state* state = current_thread_state();
+    if (state->domain_slot == -1) {
+        if (log_enabled(2)) php_error_docref(nullptr, E_WARNING, "Invalid directoryDomain");
+        return nullptr;
+    }
+    if (state->lang_slot == 0) return nullptr;
+    if (log_enabled(3)) {
+        php_error_docref(nullptr, E_WARNING, "Using locale %d in directoryDomain %d",
+                         static_cast<int>(state->lang_slot), static_cast<int>(state->domain_slot));
+    }
+    // A handler run by a warning above may have selected again: the caller
+    // reads the tables only after this, and they always belong together.
+    return state;
+}
+
+void report_missing(const thread_state* state, const char* key) {
+    if (log_enabled(2)) {
+        php_error_docref(nullptr, E_WARNING, "Failed to find %s in locale %s", key, state->locale);
+    }
+}
+
+void return_translation(zval* return_value, const qz::catalog_entry& translation) {
+    if (translation.length == 0) {
+        RETURN_EMPTY_STRING();
+    }
+    RETURN_INTERNED_STR(engine_string(translation));
+}
+
+void return_translation_form(zval* return_value, const qz::catalog_entry& translation,
+                             uint32_t form) {
+    qz::catalog_entry chosen = qz::translation_form(translation, form);
+    if (chosen.bytes == translation.bytes && chosen.length == translation.length) {
+        return_translation(return_value, translation);
+        return;
+    }
+    RETURN_STRINGL(chosen.bytes, chosen.length);
+}
+
+size_t c_string_length(const zend_string* text) {
+    const void* nul = std::memchr(ZSTR_VAL(text), '\0', ZSTR_LEN(text));
+    return nul == nullptr ? ZSTR_LEN(text)
+                          : static_cast<size_t>(static_cast<const char*>(nul) - ZSTR_VAL(text));
+}
+
+void return_c_string(zval* return_value, zend_string* text) {
+    size_t length = c_string_length(text);
+    if (length == ZSTR_LEN(text)) {
+        RETURN_STR_COPY(text);
+    }
+    RETURN_STRINGL(ZSTR_VAL(text), length);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "qz_thread_state.h"
+#include "qz_zend.h"
+#include "core/catalog_entry.h"
+
+// The steps every lookup function shares, with the messages of qzgettext.
+
+// Raises the trace of the key and returns the request's selection, or null
+// when it translates nothing (no selection: with "Invalid directoryDomain";
+// "en" or a failed load: silently). The caller then returns its fallback.
+const thread_state* translating_state(const char* key, size_t key_length);
+
+// "Failed to find %s in locale %s", when the level allows it.
+void report_missing(const thread_state* state, const char* key);
+
+// The translation, in every byte, without a copy.
+void return_translation(zval* return_value, const qz::catalog_entry& translation);
+
+// Form `form` of a translation (its text up to the next NUL), without a
+// copy when that is the whole translation.
+void return_translation_form(zval* return_value, const qz::catalog_entry& translation,
+                             uint32_t form);
+
+// A script's text as the C interfaces of gettext see it: up to its first NUL.
+size_t c_string_length(const zend_string* text);
+
+// The text up to its first NUL, without a copy when it holds none.
+void return_c_string(zval* return_value, zend_string* text);

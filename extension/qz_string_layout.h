@@ -1,0 +1,19 @@
+#pragma once
+
+#include "qz_zend.h"
+#include "core/catalog_entry.h"
+#include "core/string_table.h"
+
+// Catalog translations are laid out as the engine's own strings: a
+// zend_string header right before their bytes, flagged interned (never
+// reference-counted, never written or freed by the engine) and with its
+// hash computed at load. A lookup hands such a string out without a copy.
+// It stays valid while the catalog lives, and the request that selected the
+// catalog holds it until the engine has destroyed the request's variables.
+qz::string_layout engine_string_layout();
+
+// The translation as the engine string it is laid out as.
+inline zend_string* engine_string(const qz::catalog_entry& translation) {
+    return reinterpret_cast<zend_string*>(const_cast<char*>(translation.bytes) -
+                                          _ZSTR_HEADER_SIZE);
+}
