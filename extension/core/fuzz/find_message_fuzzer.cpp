@@ -18,6 +18,8 @@
 #include "msgid_index.h"
 #include "fuzz_check.h"
 
+using namespace qz;
+
 namespace {
 
 constexpr size_t most_entries = 4096;
@@ -80,6 +82,37 @@ void check_search(const catalog_entry* table, uint32_t count, const msgid_index*
     fuzz_check(equals(table[found], key, key_length), "result equals the key");
 }
 
+// Whether the entry's msgid up to its first NUL is `singular`.
+bool has_singular(const catalog_entry& entry, const char* singular, uint32_t length) {
+    return entry.length >= length &&
+           (length == 0 || std::memcmp(entry.bytes, singular, length) == 0) &&
+           (entry.length == length || entry.bytes[length] == '\0');
+}
+
+// A singular lookup (the key up to its first NUL): an entry with that
+// singular, or -1 only when a sorted table holds none; the index and the
+// binary search agree.
+void check_singular(const catalog_entry* table, uint32_t count, const msgid_index* index,
+                    const char* key, uint32_t key_length, bool sorted) {
+    const void* nul = key_length == 0 ? nullptr : std::memchr(key, '\0', key_length);
+    uint32_t length = nul == nullptr ? key_length
+                                     : static_cast<uint32_t>(static_cast<const char*>(nul) - key);
+    int32_t found = find_singular(key, length, count, table);
+    if (found != -1) {
+        fuzz_check(found >= 0 && static_cast<uint32_t>(found) < count, "singular inside the table");
+        fuzz_check(has_singular(table[found], key, length), "the entry has that singular");
+    } else if (sorted) {
+        for (uint32_t i = 0; i < count; ++i) {
+            fuzz_check(!has_singular(table[i], key, length), "a present singular is found");
+        }
+    }
+    if (index != nullptr) {
+        int32_t indexed = find_indexed_singular(*index, key, length);
+        fuzz_check((indexed == -1) == (found == -1), "the index finds a singular when the search does");
+        if (indexed != -1) fuzz_check(has_singular(table[indexed], key, length), "indexed singular matches");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,9 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "exactly the strictly ascending tables are indexed");
     char* key = exact_copy(input.key);
     check_search(table, count, index, key, static_cast<uint32_t>(input.key.size()), input.sorted);
+    check_singular(table, count, index, key, static_cast<uint32_t>(input.key.size()), input.sorted);
     // Each entry as a key: a sorted table must find it, any table must stay inside.
     for (uint32_t i = 0; i < count; ++i) {
         check_search(table, count, index, table[i].bytes, table[i].length, input.sorted);
+        check_singular(table, count, index, table[i].bytes, table[i].length, input.sorted);
     }
     release_msgid_index(index);
     std::free(key);

@@ -1,9 +1,10 @@
-// The MO loader fed arbitrary files, as the first catalog of a slot and as a
-// second language after a fixed well-formed catalog. Properties: a refused
-// file changes nothing in the slot; an accepted one has every string equal
-// to the bytes its descriptor names inside the file (AddressSanitizer checks
-// that every stored byte is readable) and the slot's count is the file's;
-// lookups over what was stored stay inside the tables.
+// The MO loader fed arbitrary files, read alone (with and without a string
+// layout) and through a registry as a second language after a fixed
+// well-formed catalog. Properties: a refused file keeps nothing and changes
+// nothing in the registry; an accepted one has every string equal to the
+// bytes its descriptor names inside the file (AddressSanitizer checks that
+// every stored byte is readable); lookups over what was stored stay inside
+// the tables, and a language's lookups never answer from another's msgids.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "catalog_registry.h"
 #include "find_message.h"
 #include "fuzz_check.h"
+#include "locale_selection.h"
+#include "message_lookup.h"
 #include "mo_loader.h"
-#include "msgid_index.h"
 #include "mo_writer.h"
-#include "registry_release.h"
+#include "msgid_index.h"
 #include "temp_dir.h"
+
+using namespace qz;
 
 namespace {
 
@@ -49,13 +52,6 @@ const catalog_folder& folder() {
     return instance;
 }
 
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    fuzz_check(file != nullptr, "the fuzzed catalog can be written");
-    fuzz_check(size == 0 || std::fwrite(data, 1, size, file) == size, "whole catalog written");
-    fuzz_check(std::fclose(file) == 0, "catalog closed");
-}
-
 uint32_t word_at(const uint8_t* data, size_t offset) {
     return static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
            static_cast<uint32_t>(data[offset + 2]) << 16 |
@@ -64,26 +60,32 @@ uint32_t word_at(const uint8_t* data, size_t offset) {
 
 // Entry i of a stored table holds exactly the bytes that descriptor i of the
 // file's table at `table_offset` names, and that range lies inside the file.
-void check_table_matches_file(const catalog_entry* table, uint32_t count, const uint8_t* data,
-                              size_t size, uint32_t table_offset) {
-    fuzz_check(table != nullptr, "an accepted catalog stores its table");
+void check_table_matches_file(const string_table& table, const uint8_t* data, size_t size,
+                              uint32_t table_offset, uint32_t header_size) {
+    const uint32_t count = table.count;
+    fuzz_check(table.entries != nullptr, "an accepted catalog stores its table");
     fuzz_check(uint64_t{table_offset} + uint64_t{8} * count <= size, "descriptors inside the file");
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = word_at(data, table_offset + size_t{8} * i);
         uint32_t offset = word_at(data, table_offset + size_t{8} * i + 4);
-        fuzz_check(table[i].length == length, "stored length is the descriptor's");
+        const catalog_entry& entry = table.entries[i];
+        fuzz_check(entry.length == length, "stored length is the descriptor's");
         fuzz_check(uint64_t{offset} + length <= size, "accepted strings lie inside the file");
-        if (length != 0) {
-            fuzz_check(std::memcmp(table[i].bytes, data + offset, length) == 0,
-                       "stored bytes are the file's");
+        if (length == 0) continue;
+        fuzz_check(std::memcmp(entry.bytes, data + offset, length) == 0, "stored bytes are the file's");
+        if (header_size != 0) {
+            fuzz_check(entry.bytes[length] == '\0', "a laid-out string ends in a NUL");
+            uint32_t stored = 0;
+            std::memcpy(&stored, entry.bytes - header_size, sizeof stored);
+            fuzz_check(stored == length, "its header was written");
         }
     }
 }
 
-bool bytewise_sorted(const catalog_entry* table, uint32_t count) {
-    for (uint32_t i = 1; i < count; ++i) {
-        const catalog_entry& a = table[i - 1];
-        const catalog_entry& b = table[i];
+bool bytewise_sorted(const string_table& table) {
+    for (uint32_t i = 1; i < table.count; ++i) {
+        const catalog_entry& a = table.entries[i - 1];
+        const catalog_entry& b = table.entries[i];
         uint32_t common = a.length < b.length ? a.length : b.length;
         int order = common == 0 ? 0 : std::memcmp(a.bytes, b.bytes, common);
         if (order > 0 || (order == 0 && a.length > b.length)) return false;
@@ -92,47 +94,41 @@ bool bytewise_sorted(const catalog_entry* table, uint32_t count) {
 }
 
 // Every msgid as a key: found (when the file kept the catalog order) or not,
-// the search must stay inside the table and answer only with an equal entry,
-// and the msgid index, where the table gets one, must answer alike.
-void check_lookups(const catalog_entry* msgids, uint32_t count) {
-    bool sorted = bytewise_sorted(msgids, count);
-    msgid_index* index = build_msgid_index(msgids, count);
-    fuzz_check(index == nullptr || sorted, "only a sorted table is indexed");
-    for (uint32_t i = 0; i < count; ++i) {
-        int32_t found = find_message(msgids[i].bytes, msgids[i].length, count, msgids);
-        if (index != nullptr) {
-            fuzz_check(find_indexed_message(*index, msgids[i].bytes, msgids[i].length) == found,
-                       "the index answers as the search");
-        }
+// the lookups stay inside the table and answer only with an equal entry.
+void check_lookups(const lookup_tables& tables, bool sorted) {
+    for (uint32_t i = 0; i < tables.count; ++i) {
+        const catalog_entry& msgid = tables.msgids[i];
+        int32_t found = find_exact(tables, msgid.bytes, msgid.length);
+        int32_t searched = find_message(msgid.bytes, msgid.length, tables.count, tables.msgids);
+        if (tables.index != nullptr) fuzz_check(found == searched, "the index answers as the search");
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
             continue;
         }
-        fuzz_check(found >= 0 && static_cast<uint32_t>(found) < count, "lookup inside the table");
-        fuzz_check(msgids[found].length == msgids[i].length &&
-                       (msgids[i].length == 0 ||
-                        std::memcmp(msgids[found].bytes, msgids[i].bytes, msgids[i].length) == 0),
+        fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count, "lookup inside the table");
+        fuzz_check(tables.msgids[found].length == msgid.length &&
+                       (msgid.length == 0 ||
+                        std::memcmp(tables.msgids[found].bytes, msgid.bytes, msgid.length) == 0),
                    "lookup answers an equal msgid");
+        catalog_entry form = translation_form(tables.translations[found], 1);
+        fuzz_check(form.length <= tables.translations[found].length, "a form lies in its translation");
     }
-    release_msgid_index(index);
 }
 
-// Loads the fuzzed file into `slot` the way the registry's callers do and
-// checks the outcome against the file.
-void load_and_check(catalog_registry& registry, int slot, const uint8_t* data, size_t size) {
-    fuzz_check(registry_grow_languages(registry, slot), "list has room");
-    const uint32_t index = registry.language_count[slot];
-    const uint32_t capacity = registry.language_capacity[slot];
-    catalog_entry** catalogs = registry.domain_catalogs[slot];
-    const std::vector<catalog_entry*> before(catalogs, catalogs + capacity);
-    const uint32_t count_before = registry.domain_message_count[slot];
-    const bool first_of_slot = catalogs[0] == nullptr;
+void header_length(void* header, const char*, uint32_t length) { std::memcpy(header, &length, sizeof length); }
 
+// The file alone, as the registry reads it.
+void read_alone(const uint8_t* data, size_t size, uint32_t header_size) {
+    catalog_file file;
     char detail[load_detail_size];
+    fuzz_check(open_catalog(folder().dir.path().c_str(), fuzzed_language, domain, file, detail) == load_ok,
+               "an existing file opens");
+    string_layout layout;
+    layout.header_size = header_size;
+    if (header_size != 0) layout.write_header = header_length;
+    mo_contents contents;
     std::memset(detail, 0x55, sizeof detail);
-    int result = load_catalog(folder().dir.path().c_str(), domain, fuzzed_language,
-                              static_cast<int32_t>(index), catalogs,
-                              &registry.domain_message_count[slot], detail);
+    int result = read_mo_file(file, layout, contents, detail);
 
     const bool has_header = size >= 28;
     const bool has_magic = has_header && word_at(data, 0) == mo_magic;
@@ -142,56 +138,49 @@ void load_and_check(catalog_registry& registry, int slot, const uint8_t* data, s
                    "an existing file is refused only as bad magic or malformed");
         fuzz_check(result != load_bad_magic || (has_header && !has_magic), "-2 only for a wrong magic");
         fuzz_check(std::memchr(detail, '\0', sizeof detail) != nullptr, "detail is terminated");
-        fuzz_check(std::vector<catalog_entry*>(catalogs, catalogs + capacity) == before,
-                   "a refused file changes no table");
-        fuzz_check(registry.domain_message_count[slot] == count_before,
-                   "a refused file keeps the count");
+        fuzz_check(contents.msgids.entries == nullptr && contents.translations.entries == nullptr,
+                   "a refused file keeps nothing");
         return;
     }
-
     fuzz_check(has_magic, "only a file with header and magic is accepted");
-    const uint32_t count = word_at(data, 8);
-    fuzz_check(registry.domain_message_count[slot] == count, "the slot takes the file's count");
-    if (first_of_slot) {
-        check_table_matches_file(catalogs[0], count, data, size, word_at(data, 12));
-    } else {
-        fuzz_check(catalogs[0] == before[0], "the slot's msgids stay");
-        fuzz_check(count == count_before, "a second language has the slot's count");
-    }
-    check_table_matches_file(catalogs[index], count, data, size, word_at(data, 16));
-    for (uint32_t i = 1; i < capacity; ++i) {
-        if (i != index) fuzz_check(catalogs[i] == before[i], "other languages' tables stay");
-    }
-    fuzz_check(registry_add_language(registry, slot, fuzzed_language) == index,
-               "the language is recorded at the loaded index");
-    check_lookups(catalogs[0], count);
+    fuzz_check(contents.msgids.count == word_at(data, 8), "the file's count");
+    check_table_matches_file(contents.msgids, data, size, word_at(data, 12), 0);
+    check_table_matches_file(contents.translations, data, size, word_at(data, 16), header_size);
+    release_mo_contents(contents);
 }
 
-int fresh_slot(catalog_registry& registry) {
-    int slot = registry_add_domain(registry, folder().dir.path().c_str(), domain);
-    fuzz_check(slot == 0, "slot created");
-    fuzz_check(registry_init_languages(registry, slot), "language list initialised");
-    return slot;
+// The file as a second language of a slot: its own msgids, the first
+// language's untouched.
+void select_after_fixed(size_t size) {
+    catalog_registry registry;
+    load_settings settings;
+    log_messages messages;
+    const char* directory = folder().dir.path().c_str();
+    locale_selection fixed = select_in_registry(registry, directory, domain, fixed_language, settings, messages);
+    fuzz_check(fixed.lang_slot == 1, "the fixed catalog loads");
+    locale_selection fuzzed = select_in_registry(registry, directory, domain, fuzzed_language, settings, messages);
+    if (fuzzed.lang_slot != 0) {
+        fuzz_check(fuzzed.lang_slot == 2, "the second language gets index 2");
+        lookup_tables tables = tables_of(*fuzzed.selected);
+        check_lookups(tables, bytewise_sorted(fuzzed.selected->msgids->strings));
+        fuzz_check(size >= 28, "only a file with a header is accepted");
+    }
+    lookup_tables fixed_tables = tables_of(*fixed.selected);
+    fuzz_check(fixed_tables.count == fixed_messages.size(), "the first language keeps its msgids");
+    int32_t open = find_exact(fixed_tables, "Open", 4);
+    fuzz_check(open >= 0 && fixed_tables.translations[open].length == 6 &&
+                   std::memcmp(fixed_tables.translations[open].bytes, "Offnen", 6) == 0,
+               "the first language still translates");
+    release_catalog(fixed.selected);
+    release_catalog(fuzzed.selected);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    write_file(folder().fuzzed_path, data, size);
-
-    catalog_registry first;
-    load_and_check(first, fresh_slot(first), data, size);
-    registry_release(first);
-
-    catalog_registry second;
-    int slot = fresh_slot(second);
-    char detail[load_detail_size];
-    fuzz_check(load_catalog(folder().dir.path().c_str(), domain, fixed_language, 1,
-                            second.domain_catalogs[slot], &second.domain_message_count[slot],
-                            detail) == load_ok,
-               "the fixed catalog loads");
-    fuzz_check(registry_add_language(second, slot, fixed_language) == 1, "fixed language recorded");
-    load_and_check(second, slot, data, size);
-    registry_release(second);
+    temp_dir::write_file(folder().fuzzed_path, mo_bytes(data, data + size));
+    read_alone(data, size, 0);
+    read_alone(data, size, 24);
+    select_after_fixed(size);
     return 0;
 }
