@@ -1,12 +1,17 @@
-#ifndef QZ_WIN32_LAYER_H
-#define QZ_WIN32_LAYER_H
+#pragma once
 
-// The few Windows file-system and conversion calls the extension uses.
-// On Windows each is the real call; elsewhere a stand-in gives the behaviour
-// the extension relies on: UTF-16 text with surrogate pairs, ill-formed UTF-8
-// converted with U+FFFD instead of refused, '\' as path separator, a
-// "dir\*" search listing "." and ".." and every entry, one directory level
-// created at a time, and the Windows status record's field widths.
+// The Windows file-system and conversion calls the extension uses, one
+// call at a time. On Windows each is the real call; elsewhere a stand-in
+// gives the behaviour the extension relies on: UTF-16 text with surrogate
+// pairs, ill-formed UTF-8 converted with U+FFFD instead of refused, '\' as
+// path separator, a "dir\*" search listing "." and ".." first and then
+// every entry in the order the file system keeps them, one directory level
+// created at a time, the Windows records' field widths, and the last error
+// of the calling thread.
+//
+// No call throws. Running out of memory is a failure like any other: the
+// call's failure value, with error_not_enough_memory as the last error for
+// the system calls and ENOMEM in errno for the C run time's.
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +33,7 @@ using find_data = WIN32_FIND_DATAW;
 using wide_char = char16_t;
 using find_handle = void*;
 
-// Same fields as the Windows record, with plain integer types.
+// Same fields as the Windows records, with plain integer types.
 struct file_time {
     uint32_t dwLowDateTime;
     uint32_t dwHighDateTime;
@@ -48,30 +53,69 @@ struct find_data {
 #endif
 
 constexpr unsigned code_page_utf8 = 65001;
-constexpr uint32_t attribute_directory = 0x10;
 
-find_handle invalid_find_handle();
+// File attributes.
+constexpr uint32_t attribute_directory = 0x10;
+constexpr uint32_t attribute_archive = 0x20;
+constexpr uint32_t attribute_device = 0x40;
+
+// Last-error codes the calls report.
+constexpr uint32_t error_success = 0;
+constexpr uint32_t error_invalid_function = 1;
+constexpr uint32_t error_file_not_found = 2;
+constexpr uint32_t error_path_not_found = 3;
+constexpr uint32_t error_too_many_open_files = 4;
+constexpr uint32_t error_access_denied = 5;
+constexpr uint32_t error_invalid_handle = 6;
+constexpr uint32_t error_not_enough_memory = 8;
+constexpr uint32_t error_no_more_files = 18;
+constexpr uint32_t error_write_protect = 19;
+constexpr uint32_t error_gen_failure = 31;
+constexpr uint32_t error_sharing_violation = 32;
+constexpr uint32_t error_invalid_parameter = 87;
+constexpr uint32_t error_disk_full = 112;
+constexpr uint32_t error_insufficient_buffer = 122;
+constexpr uint32_t error_invalid_name = 123;
+constexpr uint32_t error_negative_seek = 131;
+constexpr uint32_t error_seek_on_device = 132;
+constexpr uint32_t error_dir_not_empty = 145;
+constexpr uint32_t error_already_exists = 183;
+constexpr uint32_t error_filename_exced_range = 206;
+constexpr uint32_t error_no_data = 232;
+constexpr uint32_t error_invalid_flags = 1004;
+constexpr uint32_t error_no_unicode_translation = 1113;
+constexpr uint32_t error_cant_resolve_filename = 1921;
+
+// The calling thread's last error, as each call below leaves it.
+uint32_t GetLastError() noexcept;
+void SetLastError(uint32_t error) noexcept;
 
 // MultiByteToWideChar(CP_UTF8, flags, ...): source_length -1 converts the
 // terminating NUL too. With capacity 0, the units needed. 0 on failure
 // (buffer too small).
 int MultiByteToWideChar(unsigned code_page, unsigned long flags, const char* source,
-                        int source_length, wide_char* destination, int capacity);
+                        int source_length, wide_char* destination, int capacity) noexcept;
 
 // WideCharToMultiByte(CP_UTF8, flags, ..., no default char, no flag): with
 // size 0, the bytes needed. 0 on failure.
 int WideCharToMultiByte(unsigned code_page, unsigned long flags, const wide_char* source,
-                        int source_length, char* destination, int size,
-                        const char* default_char, int* used_default_char);
+                        int source_length, char* destination, int size, const char* default_char,
+                        int* used_default_char) noexcept;
 
-FILE* _wfopen(const wide_char* path, const wide_char* mode);
+// The C run time's _wfopen: null with errno set on failure.
+FILE* _wfopen(const wide_char* path, const wide_char* mode) noexcept;
 
 // Nonzero when exactly the one directory named was created.
-int CreateDirectoryW(const wide_char* path, void* security_attributes);
+int CreateDirectoryW(const wide_char* path, void* security_attributes) noexcept;
 
-find_handle FindFirstFileW(const wide_char* pattern, find_data* data);
-int FindNextFileW(find_handle handle, find_data* data);
-int FindClose(find_handle handle);
+find_handle invalid_find_handle() noexcept;
+
+// A search of "dir\pattern" ('*' any run, '?' one character): the first
+// matching entry in `data`, or invalid_find_handle(). FindNextFileW gives
+// the next one, zero with error_no_more_files at the end.
+find_handle FindFirstFileW(const wide_char* pattern, find_data* data) noexcept;
+int FindNextFileW(find_handle handle, find_data* data) noexcept;
+int FindClose(find_handle handle) noexcept;
 
 // The fields of the Windows `_stat64i32` record that callers read, at their
 // widths there (the size is a signed 32-bit field).
@@ -86,9 +130,7 @@ struct file_status {
     int64_t ctime;
 };
 
-// _wstat64i32: 0 with `status` filled, or -1.
-int _wstat64i32(const wide_char* path, file_status* status);
+// _wstat64i32: 0 with `status` filled, or -1 with errno set.
+int _wstat64i32(const wide_char* path, file_status* status) noexcept;
 
 }  // namespace qzplat
-
-#endif
