@@ -28,10 +28,13 @@ namespace qzplat {
 #ifdef _WIN32
 using wide_char = wchar_t;
 using find_handle = HANDLE;
+using file_handle = HANDLE;
 using find_data = WIN32_FIND_DATAW;
+using file_information = BY_HANDLE_FILE_INFORMATION;
 #else
 using wide_char = char16_t;
 using find_handle = void*;
+using file_handle = void*;
 
 // Same fields as the Windows records, with plain integer types.
 struct file_time {
@@ -50,6 +53,18 @@ struct find_data {
     wide_char cFileName[260];
     wide_char cAlternateFileName[14];
 };
+struct file_information {
+    uint32_t dwFileAttributes;
+    file_time ftCreationTime;
+    file_time ftLastAccessTime;
+    file_time ftLastWriteTime;
+    uint32_t dwVolumeSerialNumber;
+    uint32_t nFileSizeHigh;
+    uint32_t nFileSizeLow;
+    uint32_t nNumberOfLinks;
+    uint32_t nFileIndexHigh;
+    uint32_t nFileIndexLow;
+};
 #endif
 
 constexpr unsigned code_page_utf8 = 65001;
@@ -58,6 +73,25 @@ constexpr unsigned code_page_utf8 = 65001;
 constexpr uint32_t attribute_directory = 0x10;
 constexpr uint32_t attribute_archive = 0x20;
 constexpr uint32_t attribute_device = 0x40;
+constexpr uint32_t attribute_normal = 0x80;
+
+// CreateFileW requests.
+constexpr uint32_t generic_read = 0x80000000u;
+constexpr uint32_t file_share_read = 0x1;
+constexpr uint32_t file_share_write = 0x2;
+constexpr uint32_t file_share_delete = 0x4;
+constexpr uint32_t open_existing = 3;
+
+// GetFileType results.
+constexpr uint32_t file_type_unknown = 0;
+constexpr uint32_t file_type_disk = 1;
+constexpr uint32_t file_type_char = 2;
+constexpr uint32_t file_type_pipe = 3;
+
+// SetFilePointerEx move methods.
+constexpr uint32_t file_begin = 0;
+constexpr uint32_t file_current = 1;
+constexpr uint32_t file_end = 2;
 
 // Last-error codes the calls report.
 constexpr uint32_t error_success = 0;
@@ -132,5 +166,41 @@ struct file_status {
 
 // _wstat64i32: 0 with `status` filled, or -1 with errno set.
 int _wstat64i32(const wide_char* path, file_status* status) noexcept;
+
+file_handle invalid_file_handle() noexcept;
+
+// CreateFileW. Off Windows only reading is there: generic_read, all three
+// share flags, no security attributes, open_existing, attribute_normal (or
+// 0) and no template; anything else fails with error_invalid_parameter.
+// Never blocks (a FIFO opens at once). A directory is refused with
+// error_access_denied, as Windows refuses it without backup semantics.
+file_handle CreateFileW(const wide_char* path, uint32_t desired_access, uint32_t share_mode,
+                        void* security_attributes, uint32_t creation_disposition,
+                        uint32_t flags_and_attributes, file_handle template_file) noexcept;
+
+// file_type_disk for files and directories, file_type_char for character
+// devices, file_type_pipe for pipes (off Windows: FIFOs and sockets);
+// file_type_unknown on failure.
+uint32_t GetFileType(file_handle handle) noexcept;
+
+// Nonzero with `info` filled. Volume serial and file index together name
+// the file: equal for two handles of one file, whatever path opened it.
+// Anything that is neither a regular file nor a directory carries
+// attribute_device.
+int GetFileInformationByHandle(file_handle handle, file_information* info) noexcept;
+
+// Reads up to `bytes_to_read` bytes at the file position; fewer only at the
+// end of the file (0 there, and still success). No overlapped reads: that
+// argument must be null.
+int ReadFile(file_handle handle, void* buffer, uint32_t bytes_to_read, uint32_t* bytes_read,
+             void* overlapped) noexcept;
+
+// Moves the file position by `distance` from file_begin, file_current or
+// file_end; the new position goes to `new_position` unless it is null.
+// Before the start of the file: zero, error_negative_seek.
+int SetFilePointerEx(file_handle handle, int64_t distance, int64_t* new_position,
+                     uint32_t move_method) noexcept;
+
+int CloseHandle(file_handle handle) noexcept;
 
 }  // namespace qzplat

@@ -12,6 +12,14 @@ namespace qzplat {
 static_assert(attribute_directory == FILE_ATTRIBUTE_DIRECTORY);
 static_assert(attribute_archive == FILE_ATTRIBUTE_ARCHIVE);
 static_assert(attribute_device == FILE_ATTRIBUTE_DEVICE);
+static_assert(attribute_normal == FILE_ATTRIBUTE_NORMAL);
+static_assert(generic_read == GENERIC_READ);
+static_assert(file_share_read == FILE_SHARE_READ && file_share_write == FILE_SHARE_WRITE &&
+              file_share_delete == FILE_SHARE_DELETE);
+static_assert(open_existing == OPEN_EXISTING);
+static_assert(file_type_unknown == FILE_TYPE_UNKNOWN && file_type_disk == FILE_TYPE_DISK &&
+              file_type_char == FILE_TYPE_CHAR && file_type_pipe == FILE_TYPE_PIPE);
+static_assert(file_begin == FILE_BEGIN && file_current == FILE_CURRENT && file_end == FILE_END);
 static_assert(
     error_invalid_function == ERROR_INVALID_FUNCTION &&
     error_file_not_found == ERROR_FILE_NOT_FOUND && error_path_not_found == ERROR_PATH_NOT_FOUND &&
@@ -83,5 +91,42 @@ int _wstat64i32(const wide_char* path, file_status* status) noexcept {
     status->ctime = static_cast<int64_t>(st.st_ctime);
     return 0;
 }
+
+file_handle invalid_file_handle() noexcept { return INVALID_HANDLE_VALUE; }
+
+file_handle CreateFileW(const wide_char* path, uint32_t desired_access, uint32_t share_mode,
+                        void* security_attributes, uint32_t creation_disposition,
+                        uint32_t flags_and_attributes, file_handle template_file) noexcept {
+    return ::CreateFileW(path, desired_access, share_mode,
+                         static_cast<LPSECURITY_ATTRIBUTES>(security_attributes),
+                         creation_disposition, flags_and_attributes, template_file);
+}
+
+uint32_t GetFileType(file_handle handle) noexcept { return ::GetFileType(handle); }
+
+int GetFileInformationByHandle(file_handle handle, file_information* info) noexcept {
+    return ::GetFileInformationByHandle(handle, info) ? 1 : 0;
+}
+
+int ReadFile(file_handle handle, void* buffer, uint32_t bytes_to_read, uint32_t* bytes_read,
+             void* overlapped) noexcept {
+    DWORD got = 0;
+    const BOOL ok = ::ReadFile(handle, buffer, bytes_to_read, bytes_read ? &got : nullptr,
+                               static_cast<LPOVERLAPPED>(overlapped));
+    if (bytes_read) *bytes_read = got;
+    return ok ? 1 : 0;
+}
+
+int SetFilePointerEx(file_handle handle, int64_t distance, int64_t* new_position,
+                     uint32_t move_method) noexcept {
+    LARGE_INTEGER move;
+    move.QuadPart = distance;
+    LARGE_INTEGER reached;
+    if (!::SetFilePointerEx(handle, move, new_position ? &reached : nullptr, move_method)) return 0;
+    if (new_position) *new_position = reached.QuadPart;
+    return 1;
+}
+
+int CloseHandle(file_handle handle) noexcept { return ::CloseHandle(handle) ? 1 : 0; }
 
 }  // namespace qzplat

@@ -115,15 +115,34 @@ TEST_F(HeapExhaustion, CallsThatAllocateFailAsWindowsDoesWithoutMemory) {
             return result;
         });
     }
+    {
+        SCOPED_TRACE("CreateFileW");
+        for_each_refusal([&] {
+            qzplat::file_handle h = qzplat::CreateFileW(
+                file.c_str(), qzplat::generic_read,
+                qzplat::file_share_read | qzplat::file_share_write | qzplat::file_share_delete,
+                nullptr, qzplat::open_existing, qzplat::attribute_normal, nullptr);
+            const bool opened = h != qzplat::invalid_file_handle();
+            const outcome result = by_last_error(opened);
+            if (opened) qzplat::CloseHandle(h);
+            return result;
+        });
+    }
 }
 
-// Conversions and reading a search on work with no heap at all, as on
-// Windows.
+// Conversions, reading a search on, and everything done with an open
+// handle work with no heap at all, as on Windows.
 TEST_F(HeapExhaustion, CallsThatNeedNoHeapWorkWithoutOne) {
     for (int i = 0; i < 50; ++i) write_file("entry " + std::to_string(i), "0123456789");
+    const wstring16 file = path("entry 7");
     qzplat::find_data data{};
     qzplat::find_handle search = qzplat::FindFirstFileW(path("*").c_str(), &data);
     ASSERT_NE(search, qzplat::invalid_find_handle());
+    qzplat::file_handle h = qzplat::CreateFileW(
+        file.c_str(), qzplat::generic_read,
+        qzplat::file_share_read | qzplat::file_share_write | qzplat::file_share_delete, nullptr,
+        qzplat::open_existing, qzplat::attribute_normal, nullptr);
+    ASSERT_NE(h, qzplat::invalid_file_handle());
     const std::string name = "sm\xc3\xafle \xf0\x9f\x98\x80";
 
     int listed = 1;
@@ -131,6 +150,11 @@ TEST_F(HeapExhaustion, CallsThatNeedNoHeapWorkWithoutOne) {
     int bytes;
     qzplat::wide_char wide[32];
     char narrow[32];
+    uint32_t type;
+    qzplat::file_information info{};
+    int64_t position = -1;
+    char content[16] = {};
+    uint32_t got = 0;
     bool closed;
     bool refused;
     {
@@ -139,7 +163,11 @@ TEST_F(HeapExhaustion, CallsThatNeedNoHeapWorkWithoutOne) {
         bytes = qzplat::WideCharToMultiByte(qzplat::code_page_utf8, 0, wide, -1, narrow, 32,
                                             nullptr, nullptr);
         while (qzplat::FindNextFileW(search, &data) != 0) ++listed;
-        closed = qzplat::FindClose(search) != 0;
+        type = qzplat::GetFileType(h);
+        qzplat::GetFileInformationByHandle(h, &info);
+        qzplat::SetFilePointerEx(h, 4, &position, qzplat::file_begin);
+        qzplat::ReadFile(h, content, 4, &got, nullptr);
+        closed = qzplat::CloseHandle(h) != 0 && qzplat::FindClose(search) != 0;
         refused = heap.refused();
     }
     EXPECT_FALSE(refused) << "an allocation was tried";
@@ -147,6 +175,10 @@ TEST_F(HeapExhaustion, CallsThatNeedNoHeapWorkWithoutOne) {
     EXPECT_EQ(bytes, static_cast<int>(name.size() + 1));
     EXPECT_EQ(std::string(narrow), name);
     EXPECT_EQ(listed, 52);
+    EXPECT_EQ(type, qzplat::file_type_disk);
+    EXPECT_EQ(info.nFileSizeLow, 10u);
+    EXPECT_EQ(position, 4);
+    EXPECT_EQ(std::string(content, got), "4567");
     EXPECT_TRUE(closed);
 }
 
