@@ -33,15 +33,18 @@ $names = [];
 while (($entry = qzwreaddir($listing)) !== false) {
     // Every name comes with a trailing NUL character.
     $name = substr($entry, 0, -1);
-    if ($name === '.' || $name === '..') {
-        continue;
+    if ($name !== '.' && $name !== '..') {
+        $names[] = $name;
     }
-    $names[] = $name;
+}
+qzwclosedir($listing);
+// The names come in the file system's order; sorted for the eye.
+sort($names);
+foreach ($names as $name) {
     $status = qzwstat("$folder/$name");
     $kind = ($status['mode'] & 0170000) === 0040000 ? 'folder' : sprintf('%3d bytes', $status['size']);
     echo str_pad($kind, 10), ' ', $name, "\n";
 }
-qzwclosedir($listing);
 
 $first = 'café crème.txt';
 $stream = qzwfopen("$folder/$first", 'r');

@@ -13,7 +13,7 @@ if test "$PHP_QZGETTEXT" != "no"; then
 
   qzgettext_glue="qzgettext.cpp qz_thread_state.cpp qz_log.cpp qz_registry_lock.cpp qz_setlocale.cpp qz_gettext.cpp qz_wide_path.cpp qz_file_functions.cpp qz_dir_handle.cpp qz_dir_functions.cpp"
   qzgettext_core="core/catalog_path.cpp core/catalog_registry.cpp core/catalog_table.cpp core/catalog_file.cpp core/mo_loader.cpp core/find_message.cpp core/msgid_index.cpp core/log_format.cpp core/locale_selection.cpp core/language_list.cpp core/language_load.cpp core/preload.cpp core/registry_release.cpp"
-  qzgettext_platform="platform/path_copy.cpp platform/utf_convert.cpp platform/win32_layer_posix.cpp"
+  qzgettext_platform="platform/path_copy.cpp platform/utf_convert.cpp platform/win32_layer_posix.cpp platform/find_file_posix.cpp platform/file_handle_posix.cpp platform/stand_in_posix.cpp"
 
   PHP_NEW_EXTENSION(qzgettext, $qzgettext_glue $qzgettext_core $qzgettext_platform, $ext_shared,,
     [-DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 $QZGETTEXT_STDCXX -fvisibility=hidden -I@ext_srcdir@ -I@ext_srcdir@/core -I@ext_srcdir@/platform], cxx)

@@ -11,15 +11,13 @@
 
 // Ids are 32-bit: a script's integer reaches a listing through its low 32
 // bits, read as signed.
-static int32_t handle_id_argument(zend_long argument)
-{
+static int32_t handle_id_argument(zend_long argument) {
     return static_cast<int32_t>(static_cast<uint32_t>(argument));
 }
 
 // qzwopendir(path): the id of a new listing of every entry of the
 // directory, or false with a warning naming the search pattern.
-PHP_FUNCTION(qzwopendir)
-{
+PHP_FUNCTION(qzwopendir) {
     char* path;
     size_t path_len;
     ZEND_PARSE_PARAMETERS_START(1, 1)
@@ -33,15 +31,18 @@ PHP_FUNCTION(qzwopendir)
 
     wide_path pattern = to_wide_path(path, path_len, every_entry, every_entry_length);
     auto* handle = static_cast<dir_handle*>(emalloc(sizeof(dir_handle)));
-    handle->find_handle = qzplat::FindFirstFileW(pattern.wide, &handle->find_data);
-    efree(pattern.wide);
+    // A pattern the platform could not convert lists nothing.
+    handle->find_handle = pattern.wide == nullptr
+                              ? qzplat::invalid_find_handle()
+                              : qzplat::FindFirstFileW(pattern.wide, &handle->find_data);
+    release_wide_text(pattern);
     if (handle->find_handle == qzplat::invalid_find_handle()) {
         efree(handle);
         php_error_docref(nullptr, E_WARNING, "Failed opening %s", pattern.text);
-        efree(pattern.text);
+        release_wide_path(pattern);
         RETURN_FALSE;
     }
-    efree(pattern.text);
+    release_wide_path(pattern);
 
     thread_state* state = current_thread_state();
     handle->has_more = 1;
@@ -56,8 +57,7 @@ PHP_FUNCTION(qzwopendir)
 // qzwreaddir(id): the next entry name of the listing in UTF-8, followed by
 // one NUL character; false at the end of the listing (no warning) and for
 // an id that names no open listing (with a warning).
-PHP_FUNCTION(qzwreaddir)
-{
+PHP_FUNCTION(qzwreaddir) {
     zend_long argument;
     ZEND_PARSE_PARAMETERS_START(1, 1)
         Z_PARAM_LONG(argument)
@@ -76,28 +76,32 @@ PHP_FUNCTION(qzwreaddir)
     // The byte count includes the name's terminator, and so does the result:
     // a path built from it ends at that NUL whatever the script appends.
     const qzplat::wide_char* wide_name = handle->find_data.cFileName;
-    int size = qzplat::WideCharToMultiByte(qzplat::code_page_utf8, 0, wide_name, -1, nullptr, 0,
-                                           nullptr, nullptr);
-    zend_string* name;
+    const int size = qzplat::WideCharToMultiByte(qzplat::code_page_utf8, 0, wide_name, -1, nullptr,
+                                                 0, nullptr, nullptr);
+    zend_string* name = nullptr;
     if (size > 0) {
         name = zend_string_alloc(static_cast<size_t>(size), 0);
-        qzplat::WideCharToMultiByte(qzplat::code_page_utf8, 0, wide_name, -1, ZSTR_VAL(name), size,
-                                    nullptr, nullptr);
-        ZSTR_VAL(name)[size] = '\0';
-    } else {
+        if (qzplat::WideCharToMultiByte(qzplat::code_page_utf8, 0, wide_name, -1, ZSTR_VAL(name),
+                                        size, nullptr, nullptr) == size) {
+            ZSTR_VAL(name)[size] = '\0';
+        } else {
+            zend_string_efree(name);
+            name = nullptr;
+        }
+    }
+    if (name == nullptr) {
         // The system converts every name, ill-formed ones included; should
-        // the count fail anyway, the entry reads as an empty name.
+        // a conversion fail anyway, the entry reads as an empty name.
         name = zend_string_init("", 1, 0);
     }
-    handle->has_more = static_cast<uint32_t>(qzplat::FindNextFileW(handle->find_handle,
-                                                                   &handle->find_data));
+    handle->has_more =
+        static_cast<uint32_t>(qzplat::FindNextFileW(handle->find_handle, &handle->find_data));
     RETURN_NEW_STR(name);
 }
 
 // qzwclosedir(id): ends the listing; null on success, false with a warning
 // when no listing is open or none has that id. The other listings stay open.
-PHP_FUNCTION(qzwclosedir)
-{
+PHP_FUNCTION(qzwclosedir) {
     zend_long argument;
     ZEND_PARSE_PARAMETERS_START(1, 1)
         Z_PARAM_LONG(argument)

@@ -1,7 +1,6 @@
 #include "qz_dir_handle.h"
 
-dir_handle* find_dir_handle(dir_handle* list, int32_t id)
-{
+dir_handle* find_dir_handle(dir_handle* list, int32_t id) {
     for (dir_handle* handle = list; handle != nullptr; handle = handle->next) {
         if (handle->id == id) {
             return handle;
@@ -10,8 +9,7 @@ dir_handle* find_dir_handle(dir_handle* list, int32_t id)
     return nullptr;
 }
 
-void close_dir_handles(dir_handle*& list)
-{
+void close_dir_handles(dir_handle*& list) {
     while (list != nullptr) {
         dir_handle* handle = list;
         list = handle->next;

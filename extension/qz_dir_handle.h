@@ -1,5 +1,4 @@
-#ifndef QZ_DIR_HANDLE_H
-#define QZ_DIR_HANDLE_H
+#pragma once
 
 #include <cstdint>
 
@@ -13,11 +12,11 @@
 // thread_state::dir_handles (newest first). Every record holds an open
 // search.
 struct dir_handle {
-    int32_t id;                          // what the script holds; never reused in a request
+    int32_t id;  // what the script holds; never reused in a request
     dir_handle* next;
     qzplat::find_handle find_handle;
-    qzplat::find_data find_data;         // the entry the next read returns
-    uint32_t has_more;                   // nonzero while find_data is unread
+    qzplat::find_data find_data;  // the entry the next read returns
+    uint32_t has_more;            // nonzero while find_data is unread
 };
 
 // The record with that id, or null.
@@ -26,5 +25,3 @@ dir_handle* find_dir_handle(dir_handle* list, int32_t id);
 // Ends every search of the list and frees its records: a request that
 // leaves listings open must not leave their system handles behind.
 void close_dir_handles(dir_handle*& list);
-
-#endif

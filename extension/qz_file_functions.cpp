@@ -12,8 +12,7 @@ static constexpr zend_long default_chunk_size = 0x10000;
 
 // qzwfopen(path, mode[, chunk size]): a stream over the opened file, or
 // false with a warning naming the path.
-PHP_FUNCTION(qzwfopen)
-{
+PHP_FUNCTION(qzwfopen) {
     char* path;
     size_t path_len;
     char* mode;
@@ -39,8 +38,15 @@ PHP_FUNCTION(qzwfopen)
     wide_path wide_file = to_wide_path(path, path_len, nullptr, 0);
     char* mode_text = estrndup(mode, mode_len);
     qzplat::wide_char* wide_mode = utf8_to_wide(mode_text, static_cast<uint32_t>(mode_len + 1));
-    FILE* file = qzplat::_wfopen(wide_file.wide, wide_mode);
-    efree(wide_mode);
+    // A path or mode the platform could not convert opens nothing.
+    FILE* file = nullptr;
+    if (wide_file.wide != nullptr && wide_mode != nullptr) {
+        file = qzplat::_wfopen(wide_file.wide, wide_mode);
+    }
+    release_wide_text(wide_file);
+    if (wide_mode != nullptr) {
+        efree(wide_mode);
+    }
     efree(mode_text);
 
     php_stream* stream = nullptr;
@@ -53,9 +59,8 @@ PHP_FUNCTION(qzwfopen)
         }
     }
     if (stream == nullptr) {
-        efree(wide_file.wide);
         php_error_docref(nullptr, E_WARNING, "Failed opening %s", wide_file.text);
-        efree(wide_file.text);
+        release_wide_path(wide_file);
         RETURN_FALSE;
     }
     release_wide_path(wide_file);
@@ -71,10 +76,11 @@ struct status_key {
 };
 }  // namespace
 
-#define QZ_KEY(name) {name, sizeof(name) - 1}
+#define QZ_KEY(name) \
+    { name, sizeof(name) - 1 }
 static const status_key status_keys[] = {
-    QZ_KEY("dev"),  QZ_KEY("ino"),   QZ_KEY("mode"),  QZ_KEY("nlink"), QZ_KEY("uid"),
-    QZ_KEY("gid"),  QZ_KEY("rdev"),  QZ_KEY("size"),  QZ_KEY("atime"), QZ_KEY("mtime"),
+    QZ_KEY("dev"),   QZ_KEY("ino"),     QZ_KEY("mode"),   QZ_KEY("nlink"), QZ_KEY("uid"),
+    QZ_KEY("gid"),   QZ_KEY("rdev"),    QZ_KEY("size"),   QZ_KEY("atime"), QZ_KEY("mtime"),
     QZ_KEY("ctime"), QZ_KEY("blksize"), QZ_KEY("blocks"),
 };
 #undef QZ_KEY
@@ -83,8 +89,7 @@ static constexpr size_t status_field_count = sizeof(status_keys) / sizeof(status
 // qzwstat(path): the 26-entry status array of stat(), the 13 values by
 // index and then by name, or false (no warning) when there is no status.
 // The platform record has no inode, owner or block figures.
-PHP_FUNCTION(qzwstat)
-{
+PHP_FUNCTION(qzwstat) {
     char* path;
     size_t path_len;
     ZEND_PARSE_PARAMETERS_START(1, 1)
@@ -96,7 +101,7 @@ PHP_FUNCTION(qzwstat)
 
     wide_path wide_file = to_wide_path(path, path_len, nullptr, 0);
     auto* status = static_cast<qzplat::file_status*>(emalloc(sizeof(qzplat::file_status)));
-    const int failed = qzplat::_wstat64i32(wide_file.wide, status);
+    const int failed = wide_file.wide == nullptr ? -1 : qzplat::_wstat64i32(wide_file.wide, status);
     release_wide_path(wide_file);
     if (failed == -1) {
         efree(status);
@@ -131,8 +136,7 @@ PHP_FUNCTION(qzwstat)
 
 // qzwcreatedirectory(path): true when that one directory was created;
 // false, without a warning, when it exists or its parent does not.
-PHP_FUNCTION(qzwcreatedirectory)
-{
+PHP_FUNCTION(qzwcreatedirectory) {
     char* path;
     size_t path_len;
     ZEND_PARSE_PARAMETERS_START(1, 1)
@@ -143,7 +147,8 @@ PHP_FUNCTION(qzwcreatedirectory)
     }
 
     wide_path wide_directory = to_wide_path(path, path_len, nullptr, 0);
-    const int created = qzplat::CreateDirectoryW(wide_directory.wide, nullptr);
+    const int created =
+        wide_directory.wide == nullptr ? 0 : qzplat::CreateDirectoryW(wide_directory.wide, nullptr);
     release_wide_path(wide_directory);
     RETURN_BOOL(created != 0);
 }

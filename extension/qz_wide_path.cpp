@@ -4,8 +4,7 @@
 
 #include "path_copy.h"
 
-bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_length)
-{
+bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_length) {
     constexpr size_t limit = INT_MAX;
     if (length >= limit || suffix_length >= limit - length) {
         zend_argument_value_error(arg_num, "is too long");
@@ -14,17 +13,19 @@ bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_lengt
     return true;
 }
 
-qzplat::wide_char* utf8_to_wide(const char* text, uint32_t capacity)
-{
-    auto* wide = static_cast<qzplat::wide_char*>(safe_emalloc(capacity, sizeof(qzplat::wide_char), 0));
-    qzplat::MultiByteToWideChar(qzplat::code_page_utf8, 0, text, -1, wide,
-                                static_cast<int>(capacity));
+qzplat::wide_char* utf8_to_wide(const char* text, uint32_t capacity) {
+    auto* wide =
+        static_cast<qzplat::wide_char*>(safe_emalloc(capacity, sizeof(qzplat::wide_char), 0));
+    if (qzplat::MultiByteToWideChar(qzplat::code_page_utf8, 0, text, -1, wide,
+                                    static_cast<int>(capacity)) == 0) {
+        efree(wide);
+        return nullptr;
+    }
     return wide;
 }
 
 wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
-                       size_t suffix_length)
-{
+                       size_t suffix_length) {
     const size_t size = length + suffix_length + 1;
     wide_path path;
     path.text = static_cast<char*>(emalloc(size));
@@ -33,10 +34,15 @@ wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
     return path;
 }
 
-void release_wide_path(wide_path& path)
-{
-    efree(path.wide);
+void release_wide_text(wide_path& path) {
+    if (path.wide != nullptr) {
+        efree(path.wide);
+        path.wide = nullptr;
+    }
+}
+
+void release_wide_path(wide_path& path) {
+    release_wide_text(path);
     efree(path.text);
-    path.wide = nullptr;
     path.text = nullptr;
 }

@@ -1,5 +1,4 @@
-#ifndef QZ_WIDE_PATH_H
-#define QZ_WIDE_PATH_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,9 @@
 // in request memory and released by the caller:
 //   text  the argument's bytes up to its first NUL, '/' turned into '\',
 //         then the suffix; this is what warnings show;
-//   wide  the same text in UTF-16, NUL-terminated.
+//   wide  the same text in UTF-16, NUL-terminated; null when the platform
+//         could not convert it, which the functions treat as a path they
+//         cannot open.
 struct wide_path {
     char* text;
     qzplat::wide_char* wide;
@@ -29,7 +30,8 @@ bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_lengt
 // A request-memory buffer of `capacity` UTF-16 units holding `text`
 // (NUL-terminated UTF-8) and its terminator. A capacity of the text's bytes
 // + 1 always suffices: UTF-8 never gives more UTF-16 units than bytes, and
-// ill-formed bytes become one replacement unit each.
+// ill-formed bytes become one replacement unit each. Null, with nothing
+// left allocated, when the conversion fails all the same.
 qzplat::wide_char* utf8_to_wide(const char* text, uint32_t capacity);
 
 // The argument's `length` bytes, then the suffix (no '/' in it), as a
@@ -37,6 +39,9 @@ qzplat::wide_char* utf8_to_wide(const char* text, uint32_t capacity);
 wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
                        size_t suffix_length);
 
-void release_wide_path(wide_path& path);
+// Releases the UTF-16 text once the platform call is done: a warning about
+// a long path then needs no room beside it.
+void release_wide_text(wide_path& path);
 
-#endif
+// Releases both parts (the UTF-16 text if not released already).
+void release_wide_path(wide_path& path);

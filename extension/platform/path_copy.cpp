@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-void copy_backslash_path(char* destination, const char* argument, size_t length,
-                         const char* suffix, size_t suffix_length) {
+void copy_backslash_path(char* destination, const char* argument, size_t length, const char* suffix,
+                         size_t suffix_length) {
     // strncpy semantics on purpose: a NUL inside the argument ends the path
     // and the rest of its bytes stay zero, so every later use of the copy as
     // text stops there.

@@ -1,5 +1,4 @@
-#ifndef QZ_PATH_COPY_H
-#define QZ_PATH_COPY_H
+#pragma once
 
 #include <cstddef>
 
@@ -8,7 +7,5 @@
 // text, the rest of those bytes stay zero), every '/' among them turned into
 // '\', then `suffix` and a terminating NUL. `destination` holds
 // length + suffix_length + 1 bytes.
-void copy_backslash_path(char* destination, const char* argument, size_t length,
-                         const char* suffix, size_t suffix_length);
-
-#endif
+void copy_backslash_path(char* destination, const char* argument, size_t length, const char* suffix,
+                         size_t suffix_length);

@@ -47,7 +47,7 @@ int32_t decode_sequence(const unsigned char* bytes, size_t available, size_t& co
         if (next >= (0x110000 >> 6)) return -1;  // above U+10FFFF, byte not taken
         cp = next;
         ++consumed;
-        if (cp < 0x20) return -1;                                // overlong three-byte form
+        if (cp < 0x20) return -1;                                   // overlong three-byte form
         if (cp >= (0xD800 >> 6) && cp <= (0xDFFF >> 6)) return -1;  // surrogate
     }
     if (!take(next)) return -1;
@@ -55,76 +55,75 @@ int32_t decode_sequence(const unsigned char* bytes, size_t available, size_t& co
     return static_cast<int32_t>(next);
 }
 
-void append_code_point(std::u16string& out, uint32_t cp) {
+// Puts `cp` at out[n] (unless out is null) and returns the units it took.
+size_t put_utf16(char16_t* out, size_t n, uint32_t cp) {
     if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        if (out != nullptr) out[n] = static_cast<char16_t>(cp);
+        return 1;
     }
+    cp -= 0x10000;
+    if (out != nullptr) {
+        out[n] = static_cast<char16_t>(0xD800 + (cp >> 10));
+        out[n + 1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    return 2;
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+// Puts `cp` at out[n] (unless out is null) and returns the bytes it took.
+size_t put_utf8(char* out, size_t n, uint32_t cp) {
+    const size_t size = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    if (out == nullptr) return size;
+    char* at = out + n;
+    if (size == 1) {
+        at[0] = static_cast<char>(cp);
+        return 1;
     }
+    static const unsigned char lead_marks[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (size_t i = size - 1; i > 0; --i) {
+        at[i] = static_cast<char>(0x80 | (cp & 0x3F));
+        cp >>= 6;
+    }
+    at[0] = static_cast<char>(lead_marks[size] | cp);
+    return size;
 }
 
 }  // namespace
 
-bool utf8_to_utf16(const char* text, size_t length, std::u16string& out, bool strict) {
+size_t utf8_to_utf16(const char* text, size_t length, char16_t* out, bool strict) noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t n = 0;
     size_t i = 0;
     while (i < length) {
         if (bytes[i] < 0x80) {
-            out.push_back(bytes[i++]);
+            n += put_utf16(out, n, bytes[i++]);
             continue;
         }
         size_t consumed = 0;
         const int32_t cp = decode_sequence(bytes + i, length - i, consumed);
-        if (cp < 0) {
-            if (strict) return false;
-            out.push_back(replacement);
-        } else {
-            append_code_point(out, static_cast<uint32_t>(cp));
-        }
+        if (cp < 0 && strict) return conversion_refused;
+        n += put_utf16(out, n, cp < 0 ? replacement : static_cast<uint32_t>(cp));
         i += consumed;
     }
-    return true;
+    return n;
 }
 
-bool utf16_to_utf8(const char16_t* text, size_t length, std::string& out, bool strict) {
+size_t utf16_to_utf8(const char16_t* text, size_t length, char* out, bool strict) noexcept {
+    size_t n = 0;
     size_t i = 0;
     while (i < length) {
         const uint32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
-            append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
+            n += put_utf8(out, n, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
             i += 2;
             continue;
         }
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
-            if (strict) return false;
-            append_utf8(out, replacement);
-        } else {
-            append_utf8(out, unit);
-        }
+        const bool lone_surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        if (lone_surrogate && strict) return conversion_refused;
+        n += put_utf8(out, n, lone_surrogate ? replacement : unit);
         ++i;
     }
-    return true;
+    return n;
 }
 
 }  // namespace qzplat

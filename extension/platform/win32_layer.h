@@ -1,12 +1,17 @@
-#ifndef QZ_WIN32_LAYER_H
-#define QZ_WIN32_LAYER_H
+#pragma once
 
-// The few Windows file-system and conversion calls the extension uses.
-// On Windows each is the real call; elsewhere a stand-in gives the behaviour
-// the extension relies on: UTF-16 text with surrogate pairs, ill-formed UTF-8
-// converted with U+FFFD instead of refused, '\' as path separator, a
-// "dir\*" search listing "." and ".." and every entry, one directory level
-// created at a time, and the Windows status record's field widths.
+// The Windows file-system and conversion calls the extension uses, one
+// call at a time. On Windows each is the real call; elsewhere a stand-in
+// gives the behaviour the extension relies on: UTF-16 text with surrogate
+// pairs, ill-formed UTF-8 converted with U+FFFD instead of refused, '\' as
+// path separator, a "dir\*" search listing "." and ".." first and then
+// every entry in the order the file system keeps them, one directory level
+// created at a time, the Windows records' field widths, and the last error
+// of the calling thread.
+//
+// No call throws. Running out of memory is a failure like any other: the
+// call's failure value, with error_not_enough_memory as the last error for
+// the system calls and ENOMEM in errno for the C run time's.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,12 +28,15 @@ namespace qzplat {
 #ifdef _WIN32
 using wide_char = wchar_t;
 using find_handle = HANDLE;
+using file_handle = HANDLE;
 using find_data = WIN32_FIND_DATAW;
+using file_information = BY_HANDLE_FILE_INFORMATION;
 #else
 using wide_char = char16_t;
 using find_handle = void*;
+using file_handle = void*;
 
-// Same fields as the Windows record, with plain integer types.
+// Same fields as the Windows records, with plain integer types.
 struct file_time {
     uint32_t dwLowDateTime;
     uint32_t dwHighDateTime;
@@ -45,33 +53,103 @@ struct find_data {
     wide_char cFileName[260];
     wide_char cAlternateFileName[14];
 };
+struct file_information {
+    uint32_t dwFileAttributes;
+    file_time ftCreationTime;
+    file_time ftLastAccessTime;
+    file_time ftLastWriteTime;
+    uint32_t dwVolumeSerialNumber;
+    uint32_t nFileSizeHigh;
+    uint32_t nFileSizeLow;
+    uint32_t nNumberOfLinks;
+    uint32_t nFileIndexHigh;
+    uint32_t nFileIndexLow;
+};
 #endif
 
 constexpr unsigned code_page_utf8 = 65001;
-constexpr uint32_t attribute_directory = 0x10;
 
-find_handle invalid_find_handle();
+// File attributes.
+constexpr uint32_t attribute_directory = 0x10;
+constexpr uint32_t attribute_archive = 0x20;
+constexpr uint32_t attribute_device = 0x40;
+constexpr uint32_t attribute_normal = 0x80;
+
+// CreateFileW requests.
+constexpr uint32_t generic_read = 0x80000000u;
+constexpr uint32_t file_share_read = 0x1;
+constexpr uint32_t file_share_write = 0x2;
+constexpr uint32_t file_share_delete = 0x4;
+constexpr uint32_t open_existing = 3;
+
+// GetFileType results.
+constexpr uint32_t file_type_unknown = 0;
+constexpr uint32_t file_type_disk = 1;
+constexpr uint32_t file_type_char = 2;
+constexpr uint32_t file_type_pipe = 3;
+
+// SetFilePointerEx move methods.
+constexpr uint32_t file_begin = 0;
+constexpr uint32_t file_current = 1;
+constexpr uint32_t file_end = 2;
+
+// Last-error codes the calls report.
+constexpr uint32_t error_success = 0;
+constexpr uint32_t error_invalid_function = 1;
+constexpr uint32_t error_file_not_found = 2;
+constexpr uint32_t error_path_not_found = 3;
+constexpr uint32_t error_too_many_open_files = 4;
+constexpr uint32_t error_access_denied = 5;
+constexpr uint32_t error_invalid_handle = 6;
+constexpr uint32_t error_not_enough_memory = 8;
+constexpr uint32_t error_no_more_files = 18;
+constexpr uint32_t error_write_protect = 19;
+constexpr uint32_t error_gen_failure = 31;
+constexpr uint32_t error_sharing_violation = 32;
+constexpr uint32_t error_invalid_parameter = 87;
+constexpr uint32_t error_disk_full = 112;
+constexpr uint32_t error_insufficient_buffer = 122;
+constexpr uint32_t error_invalid_name = 123;
+constexpr uint32_t error_negative_seek = 131;
+constexpr uint32_t error_seek_on_device = 132;
+constexpr uint32_t error_dir_not_empty = 145;
+constexpr uint32_t error_already_exists = 183;
+constexpr uint32_t error_filename_exced_range = 206;
+constexpr uint32_t error_no_data = 232;
+constexpr uint32_t error_invalid_flags = 1004;
+constexpr uint32_t error_no_unicode_translation = 1113;
+constexpr uint32_t error_cant_resolve_filename = 1921;
+
+// The calling thread's last error, as each call below leaves it.
+uint32_t GetLastError() noexcept;
+void SetLastError(uint32_t error) noexcept;
 
 // MultiByteToWideChar(CP_UTF8, flags, ...): source_length -1 converts the
 // terminating NUL too. With capacity 0, the units needed. 0 on failure
 // (buffer too small).
 int MultiByteToWideChar(unsigned code_page, unsigned long flags, const char* source,
-                        int source_length, wide_char* destination, int capacity);
+                        int source_length, wide_char* destination, int capacity) noexcept;
 
 // WideCharToMultiByte(CP_UTF8, flags, ..., no default char, no flag): with
 // size 0, the bytes needed. 0 on failure.
 int WideCharToMultiByte(unsigned code_page, unsigned long flags, const wide_char* source,
-                        int source_length, char* destination, int size,
-                        const char* default_char, int* used_default_char);
+                        int source_length, char* destination, int size, const char* default_char,
+                        int* used_default_char) noexcept;
 
-FILE* _wfopen(const wide_char* path, const wide_char* mode);
+// The C run time's _wfopen: null with errno set on failure.
+FILE* _wfopen(const wide_char* path, const wide_char* mode) noexcept;
 
 // Nonzero when exactly the one directory named was created.
-int CreateDirectoryW(const wide_char* path, void* security_attributes);
+int CreateDirectoryW(const wide_char* path, void* security_attributes) noexcept;
 
-find_handle FindFirstFileW(const wide_char* pattern, find_data* data);
-int FindNextFileW(find_handle handle, find_data* data);
-int FindClose(find_handle handle);
+find_handle invalid_find_handle() noexcept;
+
+// A search of "dir\pattern" ('*' any run, '?' one character): the first
+// matching entry in `data`, or invalid_find_handle(). FindNextFileW gives
+// the next one, zero with error_no_more_files at the end.
+find_handle FindFirstFileW(const wide_char* pattern, find_data* data) noexcept;
+int FindNextFileW(find_handle handle, find_data* data) noexcept;
+int FindClose(find_handle handle) noexcept;
 
 // The fields of the Windows `_stat64i32` record that callers read, at their
 // widths there (the size is a signed 32-bit field).
@@ -86,9 +164,43 @@ struct file_status {
     int64_t ctime;
 };
 
-// _wstat64i32: 0 with `status` filled, or -1.
-int _wstat64i32(const wide_char* path, file_status* status);
+// _wstat64i32: 0 with `status` filled, or -1 with errno set.
+int _wstat64i32(const wide_char* path, file_status* status) noexcept;
+
+file_handle invalid_file_handle() noexcept;
+
+// CreateFileW. Off Windows only reading is there: generic_read, all three
+// share flags, no security attributes, open_existing, attribute_normal (or
+// 0) and no template; anything else fails with error_invalid_parameter.
+// Never blocks (a FIFO opens at once). A directory is refused with
+// error_access_denied, as Windows refuses it without backup semantics.
+file_handle CreateFileW(const wide_char* path, uint32_t desired_access, uint32_t share_mode,
+                        void* security_attributes, uint32_t creation_disposition,
+                        uint32_t flags_and_attributes, file_handle template_file) noexcept;
+
+// file_type_disk for files and directories, file_type_char for character
+// devices, file_type_pipe for pipes (off Windows: FIFOs and sockets);
+// file_type_unknown on failure.
+uint32_t GetFileType(file_handle handle) noexcept;
+
+// Nonzero with `info` filled. Volume serial and file index together name
+// the file: equal for two handles of one file, whatever path opened it.
+// Anything that is neither a regular file nor a directory carries
+// attribute_device.
+int GetFileInformationByHandle(file_handle handle, file_information* info) noexcept;
+
+// Reads up to `bytes_to_read` bytes at the file position; fewer only at the
+// end of the file (0 there, and still success). No overlapped reads: that
+// argument must be null.
+int ReadFile(file_handle handle, void* buffer, uint32_t bytes_to_read, uint32_t* bytes_read,
+             void* overlapped) noexcept;
+
+// Moves the file position by `distance` from file_begin, file_current or
+// file_end; the new position goes to `new_position` unless it is null.
+// Before the start of the file: zero, error_negative_seek.
+int SetFilePointerEx(file_handle handle, int64_t distance, int64_t* new_position,
+                     uint32_t move_method) noexcept;
+
+int CloseHandle(file_handle handle) noexcept;
 
 }  // namespace qzplat
-
-#endif

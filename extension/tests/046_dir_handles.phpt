@@ -17,6 +17,14 @@ function next_name(int $id): string
 {
     return qz_show_name(qzwreaddir($id));
 }
+// The rest of a listing, sorted: after "." and ".." the file system gives
+// the names in an order of its own.
+function rest_sorted(int $id): string
+{
+    $names = qz_read_all($id);
+    sort($names);
+    return implode(' ', array_map('qz_show_name', $names));
+}
 
 echo "-- ids\n";
 $closed = qzwclosedir(1);
@@ -32,8 +40,8 @@ echo 'first of each: ', next_name($one), ' ', next_name($two), ' ', next_name($t
 echo 'close two: ', var_export(qzwclosedir($two), true), "\n";
 $name = next_name($two);
 echo "read two: $name\n";
-echo 'one goes on: ', implode(' ', array_map('qz_show_name', qz_read_all($one))), "\n";
-echo 'three goes on: ', implode(' ', array_map('qz_show_name', qz_read_all($three))), "\n";
+echo 'one goes on: ', next_name($one), ' then ', rest_sorted($one), "\n";
+echo 'three goes on: ', next_name($three), ' then ', rest_sorted($three), "\n";
 $closed = qzwclosedir($two);
 echo 'close two again: ', var_export($closed, true), "\n";
 $four = qzwopendir("$base/two");
@@ -42,7 +50,7 @@ echo "next id: $four\n";
 // Only the low 32 bits of an id count.
 echo 'four + 2^32: ', next_name($four + 2 ** 32), "\n";
 echo 'four - 2^32: ', next_name($four - 2 ** 32), "\n";
-echo 'four + 2^40: ', next_name($four + 2 ** 40), "\n";
+echo 'four + 2^40 to the end: ', rest_sorted($four + 2 ** 40), "\n";
 foreach ([-1, 2 ** 32 - 1, 2 ** 31, 0, PHP_INT_MIN] as $id) {
     $result = qzwreaddir($id);
     echo "  read $id: ", var_export($result, true), "\n";
@@ -99,14 +107,14 @@ first of each: ".\0" (2) ".\0" (2) ".\0" (2)
 close two: NULL
   warning: qzwreaddir(): Bad handle passed to qzwreaddir: 2
 read two: false
-one goes on: "..\0" (3) "one-x\0" (6) "one-y\0" (6)
-three goes on: "..\0" (3) "three-x\0" (8) "three-y\0" (8)
+one goes on: "..\0" (3) then "one-x\0" (6) "one-y\0" (6)
+three goes on: "..\0" (3) then "three-x\0" (8) "three-y\0" (8)
   warning: qzwclosedir(): Bad handle passed to qzwclosedir: 2
 close two again: false
 next id: 4
 four + 2^32: ".\0" (2)
 four - 2^32: "..\0" (3)
-four + 2^40: "two-x\0" (6)
+four + 2^40 to the end: "two-x\0" (6) "two-y\0" (6)
   warning: qzwreaddir(): Bad handle passed to qzwreaddir: -1
   read -1: false
   warning: qzwreaddir(): Bad handle passed to qzwreaddir: -1

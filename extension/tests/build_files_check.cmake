@@ -1,6 +1,8 @@
 # The module has three build descriptions: CMake, config.m4 (phpize) and
 # config.w32 (Windows PHP SDK). Fails when a source file of the glue, the
-# core or the platform layer is missing from one of them.
+# core or the platform layer is missing from one of them. Platform files
+# named *_posix.cpp are the stand-ins (not for Windows), *_windows.cpp the
+# real calls (Windows only).
 #   cmake -DSOURCE=<extension folder> -P build_files_check.cmake
 
 file(READ "${SOURCE}/module.cmake" module_cmake)
@@ -28,10 +30,10 @@ foreach(part core platform)
   file(GLOB sources RELATIVE "${SOURCE}/${part}" "${SOURCE}/${part}/*.cpp")
   foreach(file IN LISTS sources)
     expect_in("${${part}_cmake}" ${part}/CMakeLists.txt ${file})
-    if(NOT file STREQUAL "win32_layer_windows.cpp")
+    if(NOT file MATCHES "_windows[.]cpp$")
       expect_in("${config_m4}" config.m4 ${part}/${file})
     endif()
-    if(NOT file STREQUAL "win32_layer_posix.cpp")
+    if(NOT file MATCHES "_posix[.]cpp$")
       expect_in("${config_w32}" config.w32 ${file})
     endif()
   endforeach()

@@ -6,35 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using qzplat::code_page_utf8;
-using wstring16 = std::basic_string<qzplat::wide_char>;
 
 wstring16 wide(const std::u16string& s) { return wstring16(s.begin(), s.end()); }
-
-wstring16 to_wide(const std::string& utf8) {
-    const int n = qzplat::MultiByteToWideChar(code_page_utf8, 0, utf8.c_str(), -1, nullptr, 0);
-    wstring16 out(static_cast<size_t>(n), 0);
-    qzplat::MultiByteToWideChar(code_page_utf8, 0, utf8.c_str(), -1, out.data(), n);
-    out.pop_back();
-    return out;
-}
-
-std::string to_utf8(const qzplat::wide_char* text) {
-    const int n = qzplat::WideCharToMultiByte(code_page_utf8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    qzplat::WideCharToMultiByte(code_page_utf8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
 
 struct conversion_case {
     const char* what;
@@ -48,7 +36,12 @@ const conversion_case conversions[] = {
     {"accented", "caf\xc3\xa9 \xc3\xbc", u"caf\u00e9 \u00fc", true},
     {"cjk", "\xe4\xb8\xad\xe6\x96\x87", u"\u4e2d\u6587", true},
     {"surrogate pair", "a\xf0\x9f\x98\x80z", u"a\xd83d\xde00z", true},
-    {"lone high byte", "a\xff" "b", u"a\xfffd" u"b", false},
+    {"lone high byte",
+     "a\xff"
+     "b",
+     u"a\xfffd"
+     u"b",
+     false},
     {"truncated two-byte", "a\xc3", u"a\xfffd", false},
     {"truncated three-byte", "\xe4\xb8x", u"\xfffdx", false},
     {"cut four-byte", "\xf0\x9f\x98", u"\xfffd", false},
@@ -67,13 +60,14 @@ TEST(MultiByteToWideChar, ConvertsUtf8WithoutRefusingIllFormedInput) {
     for (const conversion_case& c : conversions) {
         SCOPED_TRACE(c.what);
         const wstring16 expected = wide(c.utf16);
-        const int needed = qzplat::MultiByteToWideChar(code_page_utf8, 0, c.utf8.c_str(), -1, nullptr, 0);
+        const int needed =
+            qzplat::MultiByteToWideChar(code_page_utf8, 0, c.utf8.c_str(), -1, nullptr, 0);
         ASSERT_EQ(needed, static_cast<int>(expected.size() + 1));
 
         // The capacity the extension gives, one unit per byte plus the NUL, always suffices.
         std::vector<qzplat::wide_char> buffer(c.utf8.size() + 1, 0x7777);
-        const int written = qzplat::MultiByteToWideChar(code_page_utf8, 0, c.utf8.c_str(), -1,
-                                                        buffer.data(), static_cast<int>(buffer.size()));
+        const int written = qzplat::MultiByteToWideChar(
+            code_page_utf8, 0, c.utf8.c_str(), -1, buffer.data(), static_cast<int>(buffer.size()));
         ASSERT_EQ(written, needed);
         EXPECT_EQ(wstring16(buffer.data(), static_cast<size_t>(written - 1)), expected);
         EXPECT_EQ(buffer[static_cast<size_t>(written - 1)], 0);
@@ -82,9 +76,13 @@ TEST(MultiByteToWideChar, ConvertsUtf8WithoutRefusingIllFormedInput) {
                                               needed - 1),
                   0)
             << "a buffer one unit short is refused";
-        const int strict = qzplat::MultiByteToWideChar(code_page_utf8, 0x8 /* MB_ERR_INVALID_CHARS */,
-                                                       c.utf8.c_str(), -1, nullptr, 0);
+        EXPECT_EQ(qzplat::GetLastError(), qzplat::error_insufficient_buffer);
+        const int strict = qzplat::MultiByteToWideChar(
+            code_page_utf8, 0x8 /* MB_ERR_INVALID_CHARS */, c.utf8.c_str(), -1, nullptr, 0);
         EXPECT_EQ(strict != 0, c.well_formed);
+        if (!c.well_formed) {
+            EXPECT_EQ(qzplat::GetLastError(), qzplat::error_no_unicode_translation);
+        }
     }
 }
 
@@ -93,12 +91,12 @@ TEST(WideCharToMultiByte, RoundTripsWellFormedText) {
         if (!c.well_formed) continue;
         SCOPED_TRACE(c.what);
         const wstring16 source = wide(c.utf16);
-        const int needed = qzplat::WideCharToMultiByte(code_page_utf8, 0, source.c_str(), -1, nullptr,
-                                                       0, nullptr, nullptr);
+        const int needed = qzplat::WideCharToMultiByte(code_page_utf8, 0, source.c_str(), -1,
+                                                       nullptr, 0, nullptr, nullptr);
         ASSERT_EQ(needed, static_cast<int>(c.utf8.size() + 1));
         std::string out(static_cast<size_t>(needed), '\x7f');
-        ASSERT_EQ(qzplat::WideCharToMultiByte(code_page_utf8, 0, source.c_str(), -1, out.data(), needed,
-                                              nullptr, nullptr),
+        ASSERT_EQ(qzplat::WideCharToMultiByte(code_page_utf8, 0, source.c_str(), -1, out.data(),
+                                              needed, nullptr, nullptr),
                   needed);
         EXPECT_EQ(out, c.utf8 + std::string(1, '\0'));
     }
@@ -108,31 +106,6 @@ TEST(WideCharToMultiByte, LoneSurrogateBecomesReplacementCharacter) {
     const wstring16 source = wide(u"a\xd800z");
     EXPECT_EQ(to_utf8(source.c_str()), "a\xef\xbf\xbdz");
 }
-
-// A scratch folder named in UTF-8, removed afterwards.
-class ScratchFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::random_device seed;
-        root_ = std::filesystem::temp_directory_path() /
-                ("qzplat-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directory(root_);
-        const auto u8 = root_.u8string();
-        forward_ = std::string(u8.begin(), u8.end());
-        std::replace(forward_.begin(), forward_.end(), '\\', '/');
-        base_ = forward_;
-        std::replace(base_.begin(), base_.end(), '/', '\\');
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    wstring16 path(const std::string& relative) const { return to_wide(base_ + "\\" + relative); }
-
-    std::filesystem::path root_;
-    std::string base_;     // backslash-separated
-    std::string forward_;  // slash-separated
-};
 
 const char* const names[] = {
     "plain.txt",
@@ -191,10 +164,17 @@ TEST_F(ScratchFolder, OpeningFailsForMissingFilesDirectoriesAndBadModes) {
     };
     for (const open_case& c : cases) {
         SCOPED_TRACE(c.what);
+        errno = 0;
         FILE* opened = qzplat::_wfopen(c.path.c_str(), to_wide(c.mode).c_str());
         EXPECT_EQ(opened != nullptr, c.opens);
         if (opened) std::fclose(opened);
+        if (!c.opens) {
+            EXPECT_NE(errno, 0) << "errno tells why";
+        }
     }
+    errno = 0;
+    EXPECT_EQ(qzplat::_wfopen(path("missing.txt").c_str(), to_wide("r").c_str()), nullptr);
+    EXPECT_EQ(errno, ENOENT);
     qzplat::file_status status{};
     EXPECT_EQ(qzplat::_wstat64i32(path("missing.txt").c_str(), &status), -1);
     EXPECT_EQ(qzplat::_wstat64i32(to_wide("").c_str(), &status), -1);
@@ -206,16 +186,19 @@ TEST_F(ScratchFolder, CreateDirectoryMakesOneLevelOnly) {
         const std::string dir = std::string("dir ") + name;
         EXPECT_NE(qzplat::CreateDirectoryW(path(dir).c_str(), nullptr), 0);
         EXPECT_EQ(qzplat::CreateDirectoryW(path(dir).c_str(), nullptr), 0) << "exists already";
+        EXPECT_EQ(qzplat::GetLastError(), qzplat::error_already_exists);
         qzplat::file_status status{};
         ASSERT_EQ(qzplat::_wstat64i32(path(dir).c_str(), &status), 0);
         EXPECT_EQ(status.mode & 0xF000, 0x4000) << "directory";
     }
     EXPECT_EQ(qzplat::CreateDirectoryW(path("no parent\\child").c_str(), nullptr), 0);
+    EXPECT_EQ(qzplat::GetLastError(), qzplat::error_path_not_found);
     qzplat::file_status status{};
     EXPECT_EQ(qzplat::_wstat64i32(path("no parent").c_str(), &status), -1);
 }
 
-std::vector<std::string> list(const wstring16& pattern, std::vector<uint32_t>* attributes = nullptr) {
+std::vector<std::string> list(const wstring16& pattern,
+                              std::vector<uint32_t>* attributes = nullptr) {
     std::vector<std::string> found;
     qzplat::find_data data{};
     qzplat::find_handle h = qzplat::FindFirstFileW(pattern.c_str(), &data);
@@ -262,11 +245,33 @@ TEST_F(ScratchFolder, SearchFailsWhenNothingCanBeListed) {
     FILE* f = qzplat::_wfopen(path("file.txt").c_str(), to_wide("w").c_str());
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    qzplat::find_data data{};
-    const wstring16 patterns[] = {path("missing\\*"), path("file.txt\\*"), path("nothing-like-this")};
-    for (const wstring16& pattern : patterns) {
-        EXPECT_EQ(qzplat::FindFirstFileW(pattern.c_str(), &data), qzplat::invalid_find_handle());
+    struct failing_search {
+        wstring16 pattern;
+        uint32_t error;  // error_success: no particular one
+    };
+    const failing_search cases[] = {
+        {path("missing\\*"), qzplat::error_path_not_found},
+        // Wine says error_invalid_name; the stand-in error_path_not_found.
+        {path("file.txt\\*"), qzplat::error_success},
+        {path("nothing-like-this"), qzplat::error_file_not_found},
+        {path("*.none"), qzplat::error_file_not_found},
+    };
+    for (const failing_search& c : cases) {
+        SCOPED_TRACE(to_utf8(c.pattern.c_str()));
+        qzplat::find_data data{};
+        EXPECT_EQ(qzplat::FindFirstFileW(c.pattern.c_str(), &data), qzplat::invalid_find_handle());
+        if (c.error != qzplat::error_success) {
+            EXPECT_EQ(qzplat::GetLastError(), c.error);
+        }
     }
+}
+
+TEST_F(ScratchFolder, SearchMatchesNamesWithoutRegardToCase) {
+    for (const char* name : {"one.txt", "Two.TXT", "three.md", "txt"}) write_file(name, "");
+    std::vector<std::string> found = list(path("*.txt"));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Two.TXT", "one.txt"}));
+    EXPECT_EQ(list(path("T?O.txt")), std::vector<std::string>{"Two.TXT"});
 }
 
 TEST_F(ScratchFolder, SearchEndsAndStaysEnded) {
@@ -277,8 +282,70 @@ TEST_F(ScratchFolder, SearchEndsAndStaysEnded) {
     ASSERT_NE(qzplat::FindNextFileW(h, &data), 0);
     EXPECT_EQ(to_utf8(data.cFileName), "..");
     EXPECT_EQ(qzplat::FindNextFileW(h, &data), 0);
+    EXPECT_EQ(qzplat::GetLastError(), qzplat::error_no_more_files);
     EXPECT_EQ(qzplat::FindNextFileW(h, &data), 0);
     EXPECT_NE(qzplat::FindClose(h), 0);
+}
+
+// A folder large enough that the file system keeps its own order of the
+// names: "." and ".." come first all the same, then every name once.
+TEST_F(ScratchFolder, SearchOfALargeFolderGivesDotsFirstThenEveryNameOnce) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 600; ++i) {
+        expected.push_back("entry " + std::to_string(i * 7919 % 600) + ".txt");
+        write_file(expected.back(), "");
+    }
+    std::vector<std::string> found = list(path("*"));
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(found[0], ".");
+    EXPECT_EQ(found[1], "..");
+    std::vector<std::string> rest(found.begin() + 2, found.end());
+#ifndef _WIN32
+    // The stand-in delivers the names in the order the system reads them.
+    std::vector<std::string> system_order;
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+        const auto u8 = entry.path().filename().u8string();
+        system_order.emplace_back(u8.begin(), u8.end());
+    }
+    EXPECT_EQ(rest, system_order);
+#endif
+    std::sort(rest.begin(), rest.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rest, expected);
+}
+
+TEST(FindFirstFileW, ARootHasNoDotEntries) {
+    const std::vector<std::string> found = list(to_wide("\\*"));
+    EXPECT_FALSE(found.empty());
+    EXPECT_EQ(std::count(found.begin(), found.end(), "."), 0);
+    EXPECT_EQ(std::count(found.begin(), found.end(), ".."), 0);
+}
+
+// Two threads set their last errors in turns and each reads back its own.
+// They hand over by spinning on an atomic: waiting through the system would
+// itself change the last error.
+TEST(GetLastError, IsKeptPerThread) {
+    std::atomic<int> step{0};
+    auto wait_for = [&step](int value) {
+        while (step.load() != value) {
+        }
+    };
+    uint32_t seen_by_other = 0;
+    std::thread other([&] {
+        qzplat::SetLastError(qzplat::error_not_enough_memory);
+        step = 1;
+        wait_for(2);
+        seen_by_other = qzplat::GetLastError();
+        step = 3;
+    });
+    wait_for(1);
+    qzplat::SetLastError(qzplat::error_access_denied);
+    step = 2;
+    wait_for(3);
+    const uint32_t seen_here = qzplat::GetLastError();
+    other.join();
+    EXPECT_EQ(seen_by_other, qzplat::error_not_enough_memory);
+    EXPECT_EQ(seen_here, qzplat::error_access_denied);
 }
 
 }  // namespace
