@@ -43,7 +43,7 @@ add_library(qzgettext MODULE
   qz_log.cpp
   qz_registry_lock.cpp
   qz_setlocale.cpp
-  qz_string_layout.cpp
+  qz_engine_strings.cpp
   qz_lookup.cpp
   qz_gettext.cpp
   qz_reload.cpp

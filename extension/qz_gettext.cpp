@@ -1,3 +1,7 @@
+// The lookup functions: qzgettext, and gettext's plural and context forms.
+// None takes a lock or copies a translation: each reads the tables of the
+// catalog the request selected and holds.
+
 #include <cstdint>
 #include <cstring>
 
@@ -7,40 +11,44 @@
 #include "core/message_lookup.h"
 #include "core/plural_rule.h"
 
+// The engine keeps a string's hash with it, and the msgid indexes are keyed
+// by that hash: a literal key costs no hashing at all.
+static int32_t find_key(const qz::lookup_tables& tables, zend_string* key) {
+    if (ZSTR_LEN(key) > UINT32_MAX) return -1;
+    uint64_t hash = tables.index != nullptr ? zend_string_hash_val(key) : 0;
+    return qz::find_exact(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
+}
+
 // qzgettext(key): the translation of `key` in the request's selection, or
-// the key itself. The hot path takes no lock and allocates nothing: the
-// translation and the key come back as the strings they are.
+// the key itself.
 PHP_FUNCTION(qzgettext) {
     zend_string* key;
     ZEND_PARSE_PARAMETERS_START(1, 1)
         Z_PARAM_STR(key)
     ZEND_PARSE_PARAMETERS_END();
 
-    const thread_state* state = translating_state(ZSTR_VAL(key), ZSTR_LEN(key));
-    if (state == nullptr) RETURN_STR_COPY(key);
-    int32_t found = -1;
-    if (ZSTR_LEN(key) <= UINT32_MAX) {
-        found = qz::find_exact(state->tables, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
-    }
+    lookup current = begin_lookup(ZSTR_VAL(key), ZSTR_LEN(key));
+    int32_t found = current.state == nullptr ? -1 : find_key(current.state->tables, key);
     if (found < 0) {
-        report_missing(state, ZSTR_VAL(key));
+        if (current.state != nullptr) report_missing(current, ZSTR_VAL(key));
         RETURN_STR_COPY(key);
     }
-    return_translation(return_value, state->tables.translations[found]);
+    return_translation(return_value, current.state->tables.translations[found]);
 }
 
 // The key of a message with a context: the context, byte 4, the msgid, as
-// catalogs store it. Short keys are built on the stack.
+// catalogs store it, each cut at a NUL as gettext's C interface sees them.
+// Short keys are built on the stack.
 class context_key {
 public:
-    context_key(const zend_string* context, const zend_string* msgid)
-        : context_length_(c_string_length(context)), length_(0) {
+    context_key(const zend_string* context, const zend_string* msgid) {
+        size_t context_length = c_string_length(context);
         size_t msgid_length = c_string_length(msgid);
-        length_ = context_length_ + 1 + msgid_length;
+        length_ = context_length + 1 + msgid_length;
         bytes_ = length_ < sizeof(inline_) ? inline_ : static_cast<char*>(emalloc(length_ + 1));
-        std::memcpy(bytes_, ZSTR_VAL(context), context_length_);
-        bytes_[context_length_] = '\x04';
-        std::memcpy(bytes_ + context_length_ + 1, ZSTR_VAL(msgid), msgid_length);
+        std::memcpy(bytes_, ZSTR_VAL(context), context_length);
+        bytes_[context_length] = '\x04';
+        std::memcpy(bytes_ + context_length + 1, ZSTR_VAL(msgid), msgid_length);
         bytes_[length_] = '\0';
     }
     ~context_key() {
@@ -53,17 +61,22 @@ public:
     size_t length() const { return length_; }
 
 private:
-    size_t context_length_;
     size_t length_;
     char* bytes_;
     char inline_[256];
 };
 
-static int32_t find_context_entry(const thread_state* state, const context_key& key) {
-    if (key.length() > UINT32_MAX) return -1;
-    int32_t found =
-        qz::find_by_singular(state->tables, key.bytes(), static_cast<uint32_t>(key.length()));
-    if (found < 0) report_missing(state, key.bytes());
+// The entry of a singular (a context key or an ngettext singular), which
+// holds no NUL: a plain msgid or a plural entry, as gettext finds it.
+static int32_t find_singular_entry(lookup& current, const char* singular, size_t length,
+                                   zend_string* whole) {
+    if (length > UINT32_MAX) return -1;
+    const qz::lookup_tables& tables = current.state->tables;
+    auto length32 = static_cast<uint32_t>(length);
+    int32_t found = whole != nullptr && tables.index != nullptr
+                        ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length32)
+                        : qz::find_by_singular(tables, singular, length32);
+    if (found < 0) report_missing(current, singular);
     return found;
 }
 
@@ -78,30 +91,32 @@ PHP_FUNCTION(qzpgettext) {
     ZEND_PARSE_PARAMETERS_END();
 
     context_key key(context, msgid);
-    const thread_state* state = translating_state(key.bytes(), key.length());
-    int32_t found = state == nullptr ? -1 : find_context_entry(state, key);
+    lookup current = begin_lookup(key.bytes(), key.length());
+    int32_t found = current.state == nullptr
+                        ? -1
+                        : find_singular_entry(current, key.bytes(), key.length(), nullptr);
     if (found < 0) {
         return_c_string(return_value, msgid);
         return;
     }
-    return_translation_form(return_value, state->tables.translations[found], 0);
+    return_translation_form(return_value, current.state->tables.translations[found], 0);
 }
 
 // The form of entry `found` that the selected catalog's plural rule gives
 // for n. A catalog whose rule could not be read counts with n != 1; the
 // request is told so once for each catalog it uses.
-static void return_plural_form(zval* return_value, const thread_state* state, int32_t found,
+static void return_plural_form(zval* return_value, lookup& current, int32_t found,
                                unsigned long n) {
     // Taken before any warning: its handler may select again, and the
     // request holds this catalog to its end whatever it selects.
-    const qz::catalog* selected = state->selected;
-    const qz::catalog_entry translation = state->tables.translations[found];
+    const qz::catalog* selected = current.state->selected;
+    const qz::catalog_entry translation = current.state->tables.translations[found];
     uint32_t form = qz::plural_form(selected->plural, n);
-    if (!selected->plural_problem.empty() && state->plural_warned != selected) {
+    if (!selected->plural_problem.empty() && current.state->plural_warned != selected) {
         current_thread_state()->plural_warned = selected;
-        if (log_enabled(1)) {
+        if (current.level >= 1) {
             php_error_docref(nullptr, E_WARNING, "Plural-Forms unusable for: %s %s",
-                             state->locale, selected->plural_problem.c_str());
+                             current.state->locale, selected->plural_problem.c_str());
         }
     }
     return_translation_form(return_value, translation, form);
@@ -121,19 +136,17 @@ PHP_FUNCTION(qzngettext) {
     ZEND_PARSE_PARAMETERS_END();
 
     const auto n = static_cast<unsigned long>(count);
-    size_t singular_length = c_string_length(singular);
-    const thread_state* state = translating_state(ZSTR_VAL(singular), singular_length);
-    int32_t found = -1;
-    if (state != nullptr && singular_length <= UINT32_MAX) {
-        found = qz::find_by_singular(state->tables, ZSTR_VAL(singular),
-                                     static_cast<uint32_t>(singular_length));
-        if (found < 0) report_missing(state, ZSTR_VAL(singular));
-    }
+    size_t length = c_string_length(singular);
+    lookup current = begin_lookup(ZSTR_VAL(singular), length);
+    int32_t found = current.state == nullptr
+                        ? -1
+                        : find_singular_entry(current, ZSTR_VAL(singular), length,
+                                              length == ZSTR_LEN(singular) ? singular : nullptr);
     if (found < 0) {
         return_c_string(return_value, n == 1 ? singular : plural);
         return;
     }
-    return_plural_form(return_value, state, found, n);
+    return_plural_form(return_value, current, found, n);
 }
 
 // qznpgettext(context, singular, plural, n): qzngettext in that context.
@@ -151,11 +164,13 @@ PHP_FUNCTION(qznpgettext) {
 
     const auto n = static_cast<unsigned long>(count);
     context_key key(context, singular);
-    const thread_state* state = translating_state(key.bytes(), key.length());
-    int32_t found = state == nullptr ? -1 : find_context_entry(state, key);
+    lookup current = begin_lookup(key.bytes(), key.length());
+    int32_t found = current.state == nullptr
+                        ? -1
+                        : find_singular_entry(current, key.bytes(), key.length(), nullptr);
     if (found < 0) {
         return_c_string(return_value, n == 1 ? singular : plural);
         return;
     }
-    return_plural_form(return_value, state, found, n);
+    return_plural_form(return_value, current, found, n);
 }

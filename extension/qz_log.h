@@ -21,10 +21,9 @@ inline zend_long log_level_value(const zend_ini_entry* setting)
 }
 
 // During a request: through the entry found at request start.
-inline bool log_enabled(int level)
-{
-    return log_level_value(current_thread_state()->log_level_setting) >= level;
-}
+inline zend_long log_level() { return log_level_value(current_thread_state()->log_level_setting); }
+
+inline bool log_enabled(int level) { return log_level() >= level; }
 
 // Outside a request (module start): through the engine's lookup by name.
 bool startup_log_enabled(int level);

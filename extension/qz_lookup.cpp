@@ -3,32 +3,39 @@
 #include <cstring>
 
 #include "qz_log.h"
-#include "qz_string_layout.h"
+#include "qz_engine_strings.h"
 #include "core/message_lookup.h"
 
-const thread_state* translating_state(const char* key, size_t key_length) {
-    if (log_enabled(3)) {
+lookup begin_lookup(const char* key, size_t key_length) {
+    lookup current{nullptr, log_level()};
+    if (current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "key is %s, keylen is %d", key,
                          static_cast<int>(key_length));
+        current.level = log_level();
     }
     const thread_state* state = current_thread_state();
     if (state->domain_slot == -1) {
-        if (log_enabled(2)) php_error_docref(nullptr, E_WARNING, "Invalid directoryDomain");
-        return nullptr;
+        if (current.level >= 2) {
+            php_error_docref(nullptr, E_WARNING, "Invalid directoryDomain");
+            current.level = log_level();
+        }
+        return current;
     }
-    if (state->lang_slot == 0) return nullptr;
-    if (log_enabled(3)) {
+    if (state->lang_slot == 0) return current;
+    if (current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "Using locale %d in directoryDomain %d",
                          static_cast<int>(state->lang_slot), static_cast<int>(state->domain_slot));
+        current.level = log_level();
     }
-    // A handler run by a warning above may have selected again: the caller
-    // reads the tables only after this, and they always belong together.
-    return state;
+    current.state = state;
+    return current;
 }
 
-void report_missing(const thread_state* state, const char* key) {
-    if (log_enabled(2)) {
-        php_error_docref(nullptr, E_WARNING, "Failed to find %s in locale %s", key, state->locale);
+void report_missing(lookup& current, const char* key) {
+    if (current.level >= 2) {
+        php_error_docref(nullptr, E_WARNING, "Failed to find %s in locale %s", key,
+                         current.state->locale);
+        current.level = log_level();
     }
 }
 

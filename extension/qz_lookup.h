@@ -9,13 +9,23 @@
 
 // The steps every lookup function shares, with the messages of qzgettext.
 
-// Raises the trace of the key and returns the request's selection, or null
-// when it translates nothing (no selection: with "Invalid directoryDomain";
-// "en" or a failed load: silently). The caller then returns its fallback.
-const thread_state* translating_state(const char* key, size_t key_length);
+// A lookup under way: the request's selection, or null when it translates
+// nothing, and qzgettext.logLevel as it stands. The level is read once and
+// again after each warning, whose handler may have changed it.
+struct lookup {
+    const thread_state* state;
+    zend_long level;
+};
+
+// Raises the trace of the key and finds what the request translates with:
+// no selection ("Invalid directoryDomain" at level 2), "en" or a failed
+// load (silently) leave `state` null, and the caller returns its fallback.
+// A handler run by a warning may select again: the caller reads the tables
+// only after this.
+lookup begin_lookup(const char* key, size_t key_length);
 
 // "Failed to find %s in locale %s", when the level allows it.
-void report_missing(const thread_state* state, const char* key);
+void report_missing(lookup& current, const char* key);
 
 // The translation, in every byte, without a copy.
 void return_translation(zval* return_value, const qz::catalog_entry& translation);

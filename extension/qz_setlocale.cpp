@@ -4,7 +4,7 @@
 #include "qz_functions.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
-#include "qz_string_layout.h"
+#include "qz_engine_strings.h"
 #include "qz_thread_state.h"
 #include "core/locale_selection.h"
 
@@ -75,6 +75,7 @@ PHP_FUNCTION(qzsetlocale) {
     settings.check_interval =
         zend_ini_long(check_modified_name, sizeof(check_modified_name) - 1, 0);
     settings.translation_layout = engine_string_layout();
+    settings.hasher = engine_hash;
     thread_state_reserve_hold(state);
 
     qz::locale_selection selection;

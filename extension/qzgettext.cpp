@@ -4,7 +4,7 @@
 #include "qz_functions.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
-#include "qz_string_layout.h"
+#include "qz_engine_strings.h"
 #include "qz_thread_state.h"
 #include "qz_zend.h"
 #include "core/preload.h"
@@ -87,6 +87,7 @@ static const char* setting_text(const char* name, size_t name_length) {
 static void preload_configured_catalogs() {
     qz::load_settings settings;
     settings.translation_layout = engine_string_layout();
+    settings.hasher = engine_hash;
     qz::log_messages messages;
     try {
         qz::preload_catalogs(the_registry, QZ_SETTING("qzgettext.preloadDirectory"),

@@ -8,9 +8,12 @@ set -euo pipefail
 cache=${QZ_CACHE_DIR:-$HOME/.cache/qzgettext}
 prefix="$cache/php-zts"
 stamp="$prefix/.complete"
+# What the build below makes; a cache built otherwise is built again.
+# gettext: the tests compare the module with PHP's own gettext().
+recipe="zts debug embed cli tokenizer gettext"
 
-if [ -f "$stamp" ] && [ -x "$prefix/bin/php-config" ]; then
-  echo "zts php: using $prefix ($(cat "$stamp"))"
+if [ -f "$stamp" ] && [ -x "$prefix/bin/php-config" ] && grep -qx "recipe: $recipe" "$stamp"; then
+  echo "zts php: using $prefix ($(head -n 1 "$stamp"))"
   exit 0
 fi
 
@@ -45,10 +48,10 @@ cd php-src
 
 ./configure --prefix="$prefix" --disable-all --enable-zts --enable-debug \
   --enable-embed=shared --enable-cli --disable-cgi --disable-phpdbg \
-  --without-pcre-jit --enable-tokenizer >/dev/null
+  --without-pcre-jit --enable-tokenizer --with-gettext >/dev/null
 make -j"$(nproc)" >/dev/null
 rm -rf "$prefix"
 make install >/dev/null
-echo "php8.2 $got zts debug" > "$stamp"
+printf 'php8.2 %s zts debug\nrecipe: %s\n' "$got" "$recipe" > "$stamp"
 rm -rf "$work"
 echo "zts php: installed $got into $prefix"

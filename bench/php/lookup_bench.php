@@ -1,22 +1,28 @@
 <?php
-// Per-call cost of qzgettext() against PHP's bundled gettext() on the same
-// MO catalogs, with strrev() on the same strings as the floor: what any
-// internal function taking one string and returning a new one costs.
+// Per-call cost of qzgettext() against what a PHP user would use instead,
+// on the same catalogs: PHP's bundled gettext(), and a user function that
+// returns `$table[$key] ?? $key` from a PHP array (what pure-PHP translation
+// libraries do), with the array built at run time or included from a PHP
+// file that opcache keeps (as WordPress stores its catalogs); strrev() on
+// the same strings is the floor, what any internal function taking one
+// string and returning one costs. Run it with opcache on.
 // Every figure comes from one process, the loops of a round run back to
 // back, and each ratio is taken within a round before the median is taken.
 //
-//   php -n -d extension=gettext.so -d extension=<qzgettext.so> lookup_bench.php \
-//       [--rounds=N] [--ms=M] <label>=<root>:<language>:<domain> ...
+//   php -n -d extension=gettext.so -d zend_extension=opcache.so -d opcache.enable_cli=1 \
+//       -d extension=<qzgettext.so> lookup_bench.php [--rounds=N] [--ms=M] [--keys=K] \
+//       --work=<folder> <label>=<root>:<language>:<domain> ...
 
 require __DIR__ . '/bench_common.php';
 
-$options = getopt('', ['rounds:', 'ms:', 'keys:'], $rest);
+$options = getopt('', ['rounds:', 'ms:', 'keys:', 'work:'], $rest);
 $rounds = (int)($options['rounds'] ?? 9);
 $target_ns = (int)(($options['ms'] ?? 25) * 1e6);
+$work = $options['work'] ?? sys_get_temp_dir();
 $catalogs = array_slice($argv, $rest);
 if (!$catalogs || !function_exists('qzgettext') || !function_exists('gettext')) {
     fwrite(STDERR, "usage: php -d extension=gettext.so -d extension=qzgettext.so lookup_bench.php" .
-                   " [--rounds=N] [--ms=M] <label>=<root>:<language>:<domain> ...\n");
+                   " [--rounds=N] [--ms=M] [--keys=K] [--work=D] <label>=<root>:<language>:<domain> ...\n");
     exit(1);
 }
 
@@ -26,8 +32,29 @@ if (setlocale(LC_ALL, 'C.UTF-8') === false) {
     exit(1);
 }
 
+// The peers' tables.
+final class runtime_table
+{
+    public static array $messages = [];
+}
+
+final class cached_table
+{
+    public static array $messages = [];
+}
+
+function translate_runtime(string $key): string
+{
+    return runtime_table::$messages[$key] ?? $key;
+}
+
+function translate_cached(string $key): string
+{
+    return cached_table::$messages[$key] ?? $key;
+}
+
 // One function per loop, each calling its function by name, so that every
-// call compiles to the same direct internal call.
+// call compiles to the same direct call.
 function loop_qzgettext(array $keys, int $reps): int
 {
     $start = now_ns();
@@ -45,6 +72,28 @@ function loop_gettext(array $keys, int $reps): int
     for ($i = 0; $i < $reps; $i++) {
         foreach ($keys as $key) {
             $result = gettext($key);
+        }
+    }
+    return now_ns() - $start;
+}
+
+function loop_array(array $keys, int $reps): int
+{
+    $start = now_ns();
+    for ($i = 0; $i < $reps; $i++) {
+        foreach ($keys as $key) {
+            $result = translate_runtime($key);
+        }
+    }
+    return now_ns() - $start;
+}
+
+function loop_cached_array(array $keys, int $reps): int
+{
+    $start = now_ns();
+    for ($i = 0; $i < $reps; $i++) {
+        foreach ($keys as $key) {
+            $result = translate_cached($key);
         }
     }
     return now_ns() - $start;
@@ -73,19 +122,21 @@ function loop_empty(array $keys, int $reps): int
     return now_ns() - $start;
 }
 
-// Both extensions must give the same answers before their speed means anything.
+// Everyone must give the same answers before their speed means anything.
 function check_answers(array $messages, array $hits, array $misses): void
 {
     foreach ($hits as $key) {
-        $ours = qzgettext($key);
-        $theirs = gettext($key);
-        if ($ours !== $messages[$key] || $theirs !== $messages[$key]) {
-            throw new RuntimeException('hit answered differently for ' . json_encode($key));
+        foreach (['qzgettext', 'gettext', 'translate_runtime', 'translate_cached'] as $function) {
+            if ($function($key) !== $messages[$key]) {
+                throw new RuntimeException("$function answered a hit wrong: " . json_encode($key));
+            }
         }
     }
     foreach ($misses as $key) {
-        if (qzgettext($key) !== $key || gettext($key) !== $key) {
-            throw new RuntimeException('miss answered differently for ' . json_encode($key));
+        foreach (['qzgettext', 'gettext', 'translate_runtime', 'translate_cached'] as $function) {
+            if ($function($key) !== $key) {
+                throw new RuntimeException("$function answered a miss wrong: " . json_encode($key));
+            }
         }
     }
 }
@@ -100,12 +151,22 @@ function repetitions(array $keys, int $target_ns): int
     return max(1, (int)round($reps * $target_ns / max(1, $spent)));
 }
 
+// The catalog as a PHP file returning its array: opcache keeps the array
+// in shared memory, and an include hands it out without copying it.
+function cached_messages(array $messages, string $work, string $label): array
+{
+    $file = "$work/catalog-" . preg_replace('/[^a-z0-9]+/i', '-', $label) . '.php';
+    file_put_contents($file, "<?php\nreturn " . var_export($messages, true) . ";\n");
+    return include $file;
+}
+
 $loops = ['qzgettext' => 'loop_qzgettext', 'gettext' => 'loop_gettext',
+          'array' => 'loop_array', 'cached array' => 'loop_cached_array',
           'strrev' => 'loop_strrev', 'loop' => 'loop_empty'];
 
-echo table_head(['catalog', 'messages', 'case', 'qzgettext ns', 'gettext ns', 'strrev ns',
-                 'loop ns', 'gettext / qzgettext', 'qzgettext / strrev',
-                 'net qzgettext / strrev']);
+echo table_head(['catalog', 'messages', 'case', 'qzgettext ns', 'gettext ns', 'array ns',
+                 'cached array ns', 'strrev ns', 'loop ns', 'qzgettext / strrev',
+                 'qzgettext / cached array', 'qzgettext / array', 'gettext / qzgettext']);
 foreach ($catalogs as $argument) {
     if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $argument, $m)) {
         fwrite(STDERR, "bad catalog '$argument': want <label>=<root>:<language>:<domain>\n");
@@ -113,6 +174,11 @@ foreach ($catalogs as $argument) {
     }
     [, $label, $root, $language, $domain] = $m;
     $messages = mo_messages("$root/$language/LC_MESSAGES/$domain.mo");
+    runtime_table::$messages = [];
+    foreach ($messages as $id => $translation) {
+        runtime_table::$messages[fresh_copies([(string)$id])[0]] = $translation;
+    }
+    cached_table::$messages = cached_messages($messages, $work, $label);
 
     mt_srand(7);
     $hits = lookup_keys($messages);
@@ -136,27 +202,30 @@ foreach ($catalogs as $argument) {
         $reps = repetitions($keys, $target_ns);
         $calls = $reps * count($keys);
         $per_call = array_fill_keys(array_keys($loops), []);
-        $ratios = ['gettext' => [], 'floor' => [], 'net' => []];
+        $ratios = ['floor' => [], 'cached' => [], 'array' => [], 'gettext' => []];
         $names = array_keys($loops);
         for ($round = 0; $round < $rounds; $round++) {
             // A different loop goes first in each round, so that no one of
             // them always runs on a cold cache or right after a slow one.
-            $order = array_merge(array_slice($names, $round % 4), array_slice($names, 0, $round % 4));
+            $shift = $round % count($names);
+            $order = array_merge(array_slice($names, $shift), array_slice($names, 0, $shift));
             $ns = [];
             foreach ($order as $name) {
                 $ns[$name] = $loops[$name]($keys, $reps) / $calls;
                 $per_call[$name][] = $ns[$name];
             }
-            $ratios['gettext'][] = $ns['gettext'] / $ns['qzgettext'];
             $ratios['floor'][] = $ns['qzgettext'] / $ns['strrev'];
-            $ratios['net'][] = ($ns['qzgettext'] - $ns['loop']) / ($ns['strrev'] - $ns['loop']);
+            $ratios['cached'][] = $ns['qzgettext'] / $ns['cached array'];
+            $ratios['array'][] = $ns['qzgettext'] / $ns['array'];
+            $ratios['gettext'][] = $ns['gettext'] / $ns['qzgettext'];
         }
-        echo table_row([$label, count($keys), $case,
-                        sprintf('%.1f', median($per_call['qzgettext'])),
-                        sprintf('%.1f', median($per_call['gettext'])),
-                        sprintf('%.1f', median($per_call['strrev'])),
-                        sprintf('%.1f', median($per_call['loop'])),
-                        spread($ratios['gettext'], 2), spread($ratios['floor'], 2),
-                        spread($ratios['net'], 2)]);
+        $cells = [$label, count($keys), $case];
+        foreach (array_keys($loops) as $name) {
+            $cells[] = sprintf('%.1f', median($per_call[$name]));
+        }
+        foreach ($ratios as $values) {
+            $cells[] = spread($values, 2);
+        }
+        echo table_row($cells);
     }
 }

@@ -17,14 +17,14 @@ void release_msgids(msgid_table* table) noexcept {
     delete table;
 }
 
-msgid_table* own_msgids(string_table& strings) noexcept {
+msgid_table* own_msgids(string_table& strings, msgid_hasher hasher) noexcept {
     auto* table = new (std::nothrow) msgid_table;
     if (table == nullptr) return nullptr;
     table->strings = strings;
     strings = string_table{};
     // Without an index (heap exhausted, a table out of order) lookups
     // search the table.
-    table->index = build_msgid_index(table->strings.entries, table->strings.count);
+    table->index = build_msgid_index(table->strings.entries, table->strings.count, hasher);
     return table;
 }
 
@@ -44,7 +44,7 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
 }
 
 catalog* make_catalog(mo_contents& contents, const file_identity& identity,
-                      msgid_table* shared) noexcept {
+                      msgid_table* shared, msgid_hasher hasher) noexcept {
     auto* made = new (std::nothrow) catalog;
     msgid_table* msgids = nullptr;
     if (made != nullptr) {
@@ -52,7 +52,7 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity,
             shared->references.fetch_add(1, std::memory_order_relaxed);
             msgids = shared;
         } else {
-            msgids = own_msgids(contents.msgids);
+            msgids = own_msgids(contents.msgids, hasher);
         }
     }
     if (msgids == nullptr) {

@@ -46,8 +46,9 @@ struct catalog {
 // Takes the contents. When `shared` is given (msgids the same as the
 // file's, see same_msgids) the catalog takes those and the file's own go.
 // Null, with the contents released, when the heap is exhausted.
+// Own msgids get an index keyed by `hasher`.
 catalog* make_catalog(mo_contents& contents, const file_identity& identity,
-                      msgid_table* shared) noexcept;
+                      msgid_table* shared, msgid_hasher hasher) noexcept;
 
 // Whether two msgid tables hold the same strings in the same order.
 bool same_msgids(const string_table& a, const string_table& b) noexcept;

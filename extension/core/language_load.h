@@ -4,6 +4,7 @@
 
 #include "catalog_registry.h"
 #include "log_message.h"
+#include "msgid_index.h"
 #include "string_table.h"
 
 namespace qz {
@@ -13,6 +14,7 @@ struct load_settings {
     int64_t now = 0;             // seconds on a clock that never goes back
     int64_t check_interval = 0;  // seconds between examinations of a file; 0: never
     string_layout translation_layout;
+    msgid_hasher hasher = msgid_hash;  // what msgid indexes are keyed by
 };
 
 // Adds one language to a slot: the list initialised when it never was, the

@@ -28,16 +28,28 @@ lookup_tables tables_of(const catalog& selected) noexcept {
     return tables;
 }
 
-int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept {
-    return tables.index != nullptr ? find_indexed_message(*tables.index, key, key_length)
+int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
+                   uint32_t key_length) noexcept {
+    return tables.index != nullptr ? find_indexed_message(*tables.index, hash, key, key_length)
                                    : find_message(key, key_length, tables.count, tables.msgids);
+}
+
+int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept {
+    uint64_t hash = tables.index != nullptr ? tables.index->hasher(key, key_length) : 0;
+    return find_exact(tables, hash, key, key_length);
+}
+
+int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char* singular,
+                         uint32_t length) noexcept {
+    return tables.index != nullptr
+               ? find_indexed_singular(*tables.index, hash, singular, length)
+               : find_singular(singular, length, tables.count, tables.msgids);
 }
 
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,
                          uint32_t length) noexcept {
-    return tables.index != nullptr
-               ? find_indexed_singular(*tables.index, singular, length)
-               : find_singular(singular, length, tables.count, tables.msgids);
+    uint64_t hash = tables.index != nullptr ? tables.index->hasher(singular, length) : 0;
+    return find_by_singular(tables, hash, singular, length);
 }
 
 catalog_entry translation_form(const catalog_entry& translation, uint32_t form) noexcept {

@@ -19,12 +19,18 @@ struct lookup_tables {
 
 lookup_tables tables_of(const catalog& selected) noexcept;
 
-// Index of the msgid equal to the key (every byte counts), or -1.
+// Index of the msgid equal to the key (every byte counts), or -1. `hash`
+// is the key's hash by the index's hasher (unused without an index): a
+// caller that knows it already saves hashing the key again.
+int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
+                   uint32_t key_length) noexcept;
 int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept;
 
 // Index of the entry whose msgid up to its first NUL equals `singular`,
 // which holds no NUL: a plain msgid, or a plural entry found by its
-// singular. -1 when there is none.
+// singular. -1 when there is none. `hash` as for find_exact.
+int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char* singular,
+                         uint32_t length) noexcept;
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,
                          uint32_t length) noexcept;
 

@@ -52,18 +52,12 @@ constexpr uint64_t seed = 0x9e3779b97f4a7c15u;
 constexpr uint64_t odd_a = 0xbf58476d1ce4e5b9u;
 constexpr uint64_t odd_b = 0x94d049bb133111ebu;
 
-// A slot count of at most 2^31 and any hash: a slot below the count, taken
-// from the hash's high bits without a division.
-uint32_t home_slot(uint64_t hash, uint32_t slot_count) {
-    return static_cast<uint32_t>(multiply_high(hash, slot_count));
-}
-
 uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
 
-bool same_bytes(const msgid_slot& slot, const char* key, uint32_t key_length) {
-    return slot.length == key_length &&
+bool same_key(const msgid_slot& slot, uint64_t hash, const char* key, uint32_t key_length) {
+    return slot.hash == hash && slot.length == key_length &&
            (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
 }
 
@@ -83,7 +77,7 @@ uint32_t singular_length(const catalog_entry& msgid) {
 }
 
 void insert(msgid_index& index, const msgid_slot& entry) {
-    uint32_t slot = home_slot(msgid_hash(entry.bytes, entry.length), index.slot_count);
+    uint32_t slot = home_slot(entry.hash, index.slot_count);
     uint32_t probe = 0;
     while (index.slots[slot].entry_plus_one != 0) {
         slot = next_slot(slot, index.slot_count);
@@ -95,10 +89,16 @@ void insert(msgid_index& index, const msgid_slot& entry) {
 
 }  // namespace
 
-uint64_t msgid_hash(const char* bytes, uint32_t length) noexcept {
+uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
+    // Mixed first, then scaled to the slot count by the product's high half
+    // (no division, no power of two needed).
+    return static_cast<uint32_t>(multiply_high(multiply_fold(hash ^ seed, odd_a), slot_count));
+}
+
+uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);
     uint64_t hash = seed ^ (length * odd_b);
-    uint32_t left = length;
+    size_t left = length;
     while (left > 16) {
         hash = multiply_fold(load64(at) ^ odd_a, load64(at + 8) ^ hash);
         at += 16;
@@ -121,7 +121,8 @@ uint64_t msgid_hash(const char* bytes, uint32_t length) noexcept {
     return multiply_fold(hash ^ seed, odd_a);
 }
 
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) noexcept {
+msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
+                               msgid_hasher hasher) noexcept {
     if (count == 0 || count > largest_table || !strictly_ascending(msgids, count)) return nullptr;
     uint32_t aliases = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -137,38 +138,41 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) noex
     index->slots = reinterpret_cast<msgid_slot*>(index + 1);
     index->slot_count = slot_count;
     index->longest_probe = 0;
+    index->hasher = hasher;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
-        insert(*index, msgid_slot{entry + 1, msgid.length, msgid.bytes});
+        insert(*index, msgid_slot{hasher(msgid.bytes, msgid.length), entry + 1, msgid.length,
+                                  msgid.bytes});
         uint32_t singular = singular_length(msgid);
         if (singular != msgid.length) {
-            insert(*index, msgid_slot{(entry + 1) | alias_flag, singular, msgid.bytes});
+            insert(*index, msgid_slot{hasher(msgid.bytes, singular), (entry + 1) | alias_flag,
+                                      singular, msgid.bytes});
         }
     }
     return index;
 }
 
-int32_t find_indexed_message(const msgid_index& index, const char* key,
+int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
                              uint32_t key_length) noexcept {
-    uint32_t slot = home_slot(msgid_hash(key, key_length), index.slot_count);
+    uint32_t slot = home_slot(hash, index.slot_count);
     for (;;) {
         const msgid_slot& candidate = index.slots[slot];
         if (candidate.entry_plus_one == 0) return -1;
         if ((candidate.entry_plus_one & alias_flag) == 0 &&
-            same_bytes(candidate, key, key_length)) {
+            same_key(candidate, hash, key, key_length)) {
             return static_cast<int32_t>(candidate.entry_plus_one - 1);
         }
         slot = next_slot(slot, index.slot_count);
     }
 }
 
-int32_t find_indexed_singular(const msgid_index& index, const char* singular,
+int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept {
-    uint32_t slot = home_slot(msgid_hash(singular, length), index.slot_count);
+    uint32_t slot = home_slot(hash, index.slot_count);
     for (;;) {
         const msgid_slot& candidate = index.slots[slot];
         if (candidate.entry_plus_one == 0) return -1;
-        if (same_bytes(candidate, singular, length)) {
+        if (same_key(candidate, hash, singular, length)) {
             return static_cast<int32_t>((candidate.entry_plus_one & ~alias_flag) - 1);
         }
         slot = next_slot(slot, index.slot_count);

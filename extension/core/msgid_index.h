@@ -28,27 +28,34 @@ struct msgid_index {
     msgid_slot* slots;
     uint32_t slot_count;
     uint32_t longest_probe;  // the furthest any slot lies past its first one
+    msgid_hasher hasher;     // what `hash` of every slot and key is
 };
 
 // The index of `count` msgids, or null when the table is not strictly
 // ascending, is empty or too large, or the heap is exhausted. One heap
 // block; release_msgid_index frees it.
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count) noexcept;
+msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
+                               msgid_hasher hasher = msgid_hash) noexcept;
 
 // Index of the msgid equal to the key, or -1: the answer find_message gives
 // for the table the index was built from (whose strings it points into).
-int32_t find_indexed_message(const msgid_index& index, const char* key,
+// `hash` is the index's hasher's hash of the key.
+int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
                              uint32_t key_length) noexcept;
 
 // Index of the entry whose msgid up to its first NUL equals `singular` (which
 // holds no NUL): a plain msgid equal to it, or a plural entry with that
-// singular. -1 when there is none.
-int32_t find_indexed_singular(const msgid_index& index, const char* singular,
+// singular. -1 when there is none. `hash` as for find_indexed_message.
+int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept;
 
 void release_msgid_index(msgid_index* index) noexcept;
 
-// The hash the index keys its slots by, exposed for tests of its spread.
-uint64_t msgid_hash(const char* bytes, uint32_t length) noexcept;
+// The index's own hash, for tables built without the engine's.
+uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
+
+// The slot a hash starts its probes at: hashes that differ in their last
+// bits only (as weak hashes of numbered keys do) land far apart.
+uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept;
 
 }  // namespace qz

@@ -1,6 +1,7 @@
 // find_message over any table with any key, against a linear search.
 //
-// Input: a flags byte (bit 0: sort the table as catalogs are sorted), a key
+// Input: a flags byte (bit 0: sort the table as catalogs are sorted; bit 1: index it by a
+// hash under which keys of one length collide), a key
 // length byte and the key, then entries, each a length byte and its bytes.
 // Every string and the table itself get heap blocks of exactly their size
 // (empty strings and an empty table get none), so a read one byte or one
@@ -24,8 +25,12 @@ namespace {
 
 constexpr size_t most_entries = 4096;
 
+// Every key of one length collides.
+uint64_t colliding_hash(const char*, size_t length) { return length; }
+
 struct decoded_input {
     bool sorted = false;
+    bool colliding = false;
     std::string key;
     std::vector<std::string> texts;
 };
@@ -39,7 +44,11 @@ decoded_input decode(const uint8_t* data, size_t size) {
         at += n;
         return text;
     };
-    if (at < size) input.sorted = (data[at++] & 1) != 0;
+    if (at < size) {
+        input.sorted = (data[at] & 1) != 0;
+        input.colliding = (data[at] & 2) != 0;
+        ++at;
+    }
     if (at < size) input.key = take(data[at++]);
     while (at < size && input.texts.size() < most_entries) input.texts.push_back(take(data[at++]));
     // std::string orders by unsigned bytes with a prefix first: the catalog order.
@@ -68,7 +77,7 @@ void check_search(const catalog_entry* table, uint32_t count, const msgid_index*
     int32_t found = find_message(key, key_length, count, table);
     // The index exists only for strictly ascending tables and answers alike.
     if (index != nullptr) {
-        fuzz_check(find_indexed_message(*index, key, key_length) == found,
+        fuzz_check(find_indexed_message(*index, index->hasher(key, key_length), key, key_length) == found,
                    "the index answers as the search");
     }
     if (found == -1) {
@@ -107,7 +116,7 @@ void check_singular(const catalog_entry* table, uint32_t count, const msgid_inde
         }
     }
     if (index != nullptr) {
-        int32_t indexed = find_indexed_singular(*index, key, length);
+        int32_t indexed = find_indexed_singular(*index, index->hasher(key, length), key, length);
         fuzz_check((indexed == -1) == (found == -1), "the index finds a singular when the search does");
         if (indexed != -1) fuzz_check(has_singular(table[indexed], key, length), "indexed singular matches");
     }
@@ -127,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      exact_copy(input.texts[i])};
         }
     }
-    msgid_index* index = build_msgid_index(table, count);
+    // Bit 1: an index keyed by a hash that makes most keys collide, as a
+    // weak hash would.
+    msgid_index* index = build_msgid_index(table, count, input.colliding ? colliding_hash : msgid_hash);
     bool ascending = std::adjacent_find(input.texts.begin(), input.texts.end(),
                                         [](const std::string& a, const std::string& b) {
                                             return !(a < b);

@@ -13,16 +13,25 @@ using namespace qz;
 
 namespace {
 
+// The engine's string hash is of this kind: strings that differ in their
+// last byte hash to neighbouring values.
+uint64_t times_33(const char* bytes, size_t length) {
+    uint64_t hash = 5381;
+    for (size_t i = 0; i < length; ++i) hash = hash * 33 + static_cast<unsigned char>(bytes[i]);
+    return hash | uint64_t{1} << 63;
+}
+
 struct indexed_table {
     std::vector<std::string> texts;
     std::vector<catalog_entry> entries;
     msgid_index* index = nullptr;
 
-    explicit indexed_table(std::vector<std::string> in_order) : texts(std::move(in_order)) {
+    explicit indexed_table(std::vector<std::string> in_order, msgid_hasher hasher = msgid_hash)
+        : texts(std::move(in_order)) {
         for (const std::string& text : texts) {
             entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()), text.data()});
         }
-        index = build_msgid_index(entries.data(), static_cast<uint32_t>(entries.size()));
+        index = build_msgid_index(entries.data(), static_cast<uint32_t>(entries.size()), hasher);
     }
     ~indexed_table() { release_msgid_index(index); }
     indexed_table(const indexed_table&) = delete;
@@ -33,7 +42,8 @@ struct indexed_table {
                             static_cast<uint32_t>(entries.size()), entries.data());
     }
     int32_t indexed(const std::string& key) const {
-        return find_indexed_message(*index, key.data(), static_cast<uint32_t>(key.size()));
+        return find_indexed_message(*index, index->hasher(key.data(), key.size()), key.data(),
+                                    static_cast<uint32_t>(key.size()));
     }
 };
 
@@ -63,7 +73,8 @@ TEST(MsgidIndex, AnswersAsTheBinarySearchOnSortedTables) {
         for (int i = 0; i < 50; ++i) keys.push_back(random_text());
         for (const std::string& key : keys) {
             int32_t expected = table.searched(key);
-            ASSERT_EQ(table.indexed(key), expected) << "round " << round << ", key length " << key.size();
+            ASSERT_EQ(table.indexed(key), expected)
+                << "round " << round << ", key length " << key.size();
             if (std::find(table.texts.begin(), table.texts.end(), key) != table.texts.end()) {
                 ASSERT_GE(expected, 0);
             }
@@ -85,12 +96,12 @@ TEST(MsgidIndex, FindsEveryMessageOfALargeCatalog) {
 
 TEST(MsgidIndex, NotBuiltWhereTheBinarySearchCouldAnswerDifferently) {
     const std::vector<std::vector<std::string>> tables = {
-        {},                          // nothing to index
-        {"b", "a"},                  // out of order
-        {"a", "a"},                  // the same msgid twice
-        {"ab", "a"},                 // an extension before its prefix
-        {"", "a", "b", "d", "c"},    // one pair out of order at the end
-        {"\x80", "a"},               // high bytes sort after ASCII
+        {},                        // nothing to index
+        {"b", "a"},                // out of order
+        {"a", "a"},                // the same msgid twice
+        {"ab", "a"},               // an extension before its prefix
+        {"", "a", "b", "d", "c"},  // one pair out of order at the end
+        {"\x80", "a"},             // high bytes sort after ASCII
     };
     for (const auto& texts : tables) {
         indexed_table table(texts);
@@ -107,7 +118,6 @@ TEST(MsgidIndex, NotBuiltWhereTheBinarySearchCouldAnswerDifferently) {
 // numbered messages have them: every one is indexed and found after a few
 // slots, not left to the binary search.
 TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
-    __extension__ typedef unsigned __int128 wide;
     std::vector<std::vector<std::string>> catalogs(3);
     for (int i = 0; i < 20000; ++i) {
         char numbered[16];
@@ -117,34 +127,52 @@ TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
         catalogs[2].push_back(std::string(40, 'x') + std::to_string(i));
     }
     for (auto& texts : catalogs) {
-        indexed_table table(sorted_unique(texts));
-        ASSERT_NE(table.index, nullptr) << table.texts[0];
-        // Linear probing two thirds full: about one slot past home on
-        // average, a few dozen at the worst for random hashes.
-        EXPECT_LT(table.index->longest_probe, 128u) << table.texts[0];
-        uint64_t probes = 0;
-        for (uint32_t slot = 0; slot < table.index->slot_count; ++slot) {
-            const msgid_slot& s = table.index->slots[slot];
-            if (s.entry_plus_one == 0) continue;
-            uint32_t home = static_cast<uint32_t>(
-                (static_cast<wide>(msgid_hash(s.bytes, s.length)) * table.index->slot_count) >> 64);
-            probes += slot >= home ? slot - home : slot + table.index->slot_count - home;
-        }
-        EXPECT_LT(static_cast<double>(probes) / static_cast<double>(table.texts.size()), 1.5)
-            << table.texts[0];
-        for (size_t i = 0; i < table.texts.size(); i += 97) {
-            ASSERT_EQ(table.indexed(table.texts[i]), static_cast<int32_t>(i));
+        for (msgid_hasher hasher : {msgid_hash, times_33}) {
+            indexed_table table(sorted_unique(texts), hasher);
+            ASSERT_NE(table.index, nullptr) << table.texts[0];
+            // Linear probing two thirds full: about one slot past home on
+            // average, a few dozen at the worst for random hashes.
+            EXPECT_LT(table.index->longest_probe, 128u) << table.texts[0];
+            uint64_t probes = 0;
+            for (uint32_t slot = 0; slot < table.index->slot_count; ++slot) {
+                const msgid_slot& s = table.index->slots[slot];
+                if (s.entry_plus_one == 0) continue;
+                uint32_t home = home_slot(s.hash, table.index->slot_count);
+                probes += slot >= home ? slot - home : slot + table.index->slot_count - home;
+            }
+            EXPECT_LT(static_cast<double>(probes) / static_cast<double>(table.texts.size()), 1.5)
+                << table.texts[0];
+            for (size_t i = 0; i < table.texts.size(); i += 97) {
+                ASSERT_EQ(table.indexed(table.texts[i]), static_cast<int32_t>(i));
+            }
         }
     }
 }
 
+TEST(MsgidIndex, KeysOfOneHashAreToldApartByTheirBytes) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) texts.push_back("key " + std::to_string(i));
+    indexed_table table(sorted_unique(texts), [](const char*, size_t) -> uint64_t { return 42; });
+    ASSERT_NE(table.index, nullptr);
+    for (size_t i = 0; i < table.texts.size(); ++i) {
+        ASSERT_EQ(table.indexed(table.texts[i]), static_cast<int32_t>(i));
+    }
+    EXPECT_EQ(table.indexed("key 300"), -1);
+    EXPECT_EQ(table.indexed("key"), -1);
+}
+
 TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
     indexed_table table(sorted_unique({"", "Open", std::string("file\0files", 10),
-                                       std::string("dir\0dirs", 8), "dir\x01", "menu\x04" "File",
-                                       std::string("menu\x04" "item\0items", 15)}));
+                                       std::string("dir\0dirs", 8), "dir\x01",
+                                       "menu\x04"
+                                       "File",
+                                       std::string("menu\x04"
+                                                   "item\0items",
+                                                   15)}));
     ASSERT_NE(table.index, nullptr);
     auto singular = [&](const std::string& key) {
-        return find_indexed_singular(*table.index, key.data(), static_cast<uint32_t>(key.size()));
+        return find_indexed_singular(*table.index, table.index->hasher(key.data(), key.size()),
+                                     key.data(), static_cast<uint32_t>(key.size()));
     };
     auto position = [&](const std::string& text) {
         return static_cast<int32_t>(std::find(table.texts.begin(), table.texts.end(), text) -
@@ -154,16 +182,23 @@ TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
     EXPECT_EQ(singular("dir"), position(std::string("dir\0dirs", 8)));
     EXPECT_EQ(singular("Open"), position("Open"));
     EXPECT_EQ(singular(""), position(""));
-    EXPECT_EQ(singular("menu\x04" "item"), position(std::string("menu\x04" "item\0items", 15)));
+    EXPECT_EQ(singular("menu\x04"
+                       "item"),
+              position(std::string("menu\x04"
+                                   "item\0items",
+                                   15)));
     EXPECT_EQ(singular("fil"), -1);
     EXPECT_EQ(singular("files"), -1);
     EXPECT_EQ(singular("dir\x01"), position("dir\x01"));
     // Exact lookups never take a singular for the whole msgid.
     EXPECT_EQ(table.indexed("file"), -1);
-    EXPECT_EQ(table.indexed(std::string("file\0files", 10)), position(std::string("file\0files", 10)));
+    EXPECT_EQ(table.indexed(std::string("file\0files", 10)),
+              position(std::string("file\0files", 10)));
     // The binary search answers alike.
     for (const std::string& key : {std::string("file"), std::string("dir"), std::string("Open"),
-                                   std::string(""), std::string("fil"), std::string("menu\x04" "item")}) {
+                                   std::string(""), std::string("fil"),
+                                   std::string("menu\x04"
+                                               "item")}) {
         EXPECT_EQ(find_singular(key.data(), static_cast<uint32_t>(key.size()),
                                 static_cast<uint32_t>(table.entries.size()), table.entries.data()),
                   singular(key))

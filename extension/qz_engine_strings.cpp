@@ -1,4 +1,4 @@
-#include "qz_string_layout.h"
+#include "qz_engine_strings.h"
 
 static_assert(_ZSTR_HEADER_SIZE % 8 == 0, "catalog strings are laid out at multiples of 8");
 
@@ -18,3 +18,5 @@ qz::string_layout engine_string_layout() {
     layout.write_header = write_engine_string_header;
     return layout;
 }
+
+uint64_t engine_hash(const char* bytes, size_t length) { return zend_hash_func(bytes, length); }

@@ -12,6 +12,10 @@
 // catalog holds it until the engine has destroyed the request's variables.
 qz::string_layout engine_string_layout();
 
+// The engine's string hash, which it keeps with each of its strings: msgid
+// indexes keyed by it need no hashing of a key whose hash the engine knows.
+uint64_t engine_hash(const char* bytes, size_t length);
+
 // The translation as the engine string it is laid out as.
 inline zend_string* engine_string(const qz::catalog_entry& translation) {
     return reinterpret_cast<zend_string*>(const_cast<char*>(translation.bytes) -
