@@ -5,30 +5,40 @@
 #include <fstream>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace {
 
-uint32_t le32(const std::string& bytes, size_t at) {
-    auto byte = [&](size_t i) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i]));
-    };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+uint32_t le32(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// `count` bytes at `offset`, or false when the file has not that many.
+bool read_at(std::ifstream& file, uint64_t offset, size_t count, unsigned char* into) {
+    file.seekg(static_cast<std::streamoff>(offset));
+    file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+    return static_cast<size_t>(file.gcount()) == count;
 }
 
 // The translation of msgid 0 when that msgid is empty; false for anything
-// else, a damaged file included.
+// else, a damaged file included. Reads only the words and the string needed.
 bool read_header(const std::filesystem::path& path, std::string& header) {
     std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 28 || le32(bytes, 0) != 0x950412de || le32(bytes, 8) == 0) return false;
-    uint64_t msgids = le32(bytes, 12);
-    uint64_t translations = le32(bytes, 16);
-    if (msgids + 8 > bytes.size() || translations + 8 > bytes.size()) return false;
-    if (le32(bytes, msgids) != 0) return false;
-    uint64_t length = le32(bytes, translations);
-    uint64_t offset = le32(bytes, translations + 4);
-    if (offset + length > bytes.size()) return false;
-    header = bytes.substr(offset, length);
+    unsigned char words[20];
+    if (!read_at(file, 0, sizeof words, words)) return false;
+    if (le32(words) != 0x950412de || le32(words + 8) == 0) return false;
+    unsigned char msgid[8];
+    unsigned char translation[8];
+    if (!read_at(file, le32(words + 12), 8, msgid) || le32(msgid) != 0) return false;
+    if (!read_at(file, le32(words + 16), 8, translation)) return false;
+    std::string bytes(le32(translation), '\0');
+    if (bytes.empty()) return false;
+    if (!read_at(file, le32(translation + 4), bytes.size(),
+                 reinterpret_cast<unsigned char*>(&bytes[0]))) {
+        return false;
+    }
+    header = std::move(bytes);
     return true;
 }
 

@@ -49,7 +49,7 @@ const expression_case expression_cases[] = {
     {"2 - n * 3", C_EXPRESSION(2 - n * 3)},
     {"!n", C_EXPRESSION(!n)},
     {"!!n + 1", C_EXPRESSION(!!n + 1)},
-    {"!n == 0", C_EXPRESSION(!n == 0)},
+    {"!n == 0", C_EXPRESSION((!n) == 0)},
     {"!n * 7", C_EXPRESSION(!n * 7)},
     {"n < 5 == 1", C_EXPRESSION((n < 5) == 1)},
     {"1 == n < 5", C_EXPRESSION(1 == (n < 5))},

@@ -24,7 +24,30 @@
 #include "plural_rule.h"
 #include "temp_dir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(QZ_LEAK_CHECKER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// The C library keeps part of a rule it failed to parse: not a leak of ours.
+std::string library_form(const std::string& domain, unsigned long n) {
+#if defined(QZ_LEAK_CHECKER)
+    __lsan_disable();
+#endif
+    std::string form = dngettext(domain.c_str(), "one", "many", n);
+#if defined(QZ_LEAK_CHECKER)
+    __lsan_enable();
+#endif
+    return form;
+}
 
 constexpr unsigned long most = std::numeric_limits<unsigned long>::max();
 
@@ -57,7 +80,7 @@ protected:
 
     // The form the C library gives for n under this header: "0" to "255".
     std::string gnu_form(const std::string& header, unsigned long n) {
-        return dngettext(domain_for(header).c_str(), "one", "many", n);
+        return library_form(domain_for(header), n);
     }
 
     // The C library's forms against parse_plural_forms over every sampled n.
@@ -65,7 +88,7 @@ protected:
         qz::plural_parse parsed = qz::parse_plural_forms(header.data(), header.size());
         std::string domain = domain_for(header);
         for (unsigned long n : sample_ns()) {
-            std::string gnu = dngettext(domain.c_str(), "one", "many", n);
+            std::string gnu = library_form(domain, n);
             ASSERT_EQ(std::to_string(qz::plural_form(parsed.rule, n)), gnu)
                 << "n = " << n << ", " << (parsed.fell_back ? parsed.detail : "read");
         }
