@@ -1,10 +1,13 @@
 #include "plural_expression.h"
 
+#include <utility>
+
 namespace qz {
 
 // Precedence climbing over GNU's tokens, emitting postfix steps. Each
 // recursion goes through `operand` with a larger depth, which bounds it; the
-// stack height of the emitted program is followed step by step.
+// stack height of the emitted program is followed step by step (a number
+// folded into its operator's step still counts, so it is an upper bound).
 class plural_compiler {
 public:
     explicit plural_compiler(std::string_view text) : text_(text) {}
@@ -201,7 +204,14 @@ private:
             height_ -= 1;
             break;
         }
-        steps_.push_back(plural_program::step{number, code});
+        // A number as right operand travels inside the operator's step.
+        bool binary = code != opcode::push_n && code != opcode::push_number &&
+                      code != opcode::logical_not && code != opcode::select;
+        if (binary && steps_.back().code == opcode::push_number) {
+            steps_.back() = plural_program::step{steps_.back().number, code, true};
+            return true;
+        }
+        steps_.push_back(plural_program::step{number, code, false});
         return true;
     }
 
@@ -271,68 +281,88 @@ unsigned long plural_program::evaluate(unsigned long n) const noexcept {
     unsigned long stack[plural_max_stack];
     stack[0] = 0;
     unsigned top = 0;  // values held
+    // A binary operator's right operand; its left one stays on top for the result.
+    auto right = [&](const step& s) { return s.immediate ? s.number : stack[--top]; };
     for (const step& s : steps_) {
         switch (s.code) {
         case opcode::push_n:
             stack[top++] = n;
-            continue;
+            break;
         case opcode::push_number:
             stack[top++] = s.number;
-            continue;
+            break;
         case opcode::logical_not:
             stack[top - 1] = !stack[top - 1];
-            continue;
+            break;
         case opcode::select:
             top -= 2;
             stack[top - 1] = stack[top - 1] != 0 ? stack[top] : stack[top + 1];
-            continue;
-        default:
+            break;
+        case opcode::multiply: {
+            unsigned long r = right(s);
+            stack[top - 1] *= r;
             break;
         }
-        unsigned long right = stack[--top];
-        unsigned long& left = stack[top - 1];
-        switch (s.code) {
-        case opcode::multiply:
-            left = left * right;
+        case opcode::divide: {
+            unsigned long r = right(s);
+            stack[top - 1] = r == 0 ? 0 : stack[top - 1] / r;
             break;
-        case opcode::divide:
-            left = right == 0 ? 0 : left / right;
+        }
+        case opcode::remainder: {
+            unsigned long r = right(s);
+            stack[top - 1] = r == 0 ? 0 : stack[top - 1] % r;
             break;
-        case opcode::remainder:
-            left = right == 0 ? 0 : left % right;
+        }
+        case opcode::add: {
+            unsigned long r = right(s);
+            stack[top - 1] += r;
             break;
-        case opcode::add:
-            left = left + right;
+        }
+        case opcode::subtract: {
+            unsigned long r = right(s);
+            stack[top - 1] -= r;
             break;
-        case opcode::subtract:
-            left = left - right;
+        }
+        case opcode::less: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] < r;
             break;
-        case opcode::less:
-            left = left < right;
+        }
+        case opcode::greater: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] > r;
             break;
-        case opcode::greater:
-            left = left > right;
+        }
+        case opcode::less_equal: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] <= r;
             break;
-        case opcode::less_equal:
-            left = left <= right;
+        }
+        case opcode::greater_equal: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] >= r;
             break;
-        case opcode::greater_equal:
-            left = left >= right;
+        }
+        case opcode::equal: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] == r;
             break;
-        case opcode::equal:
-            left = left == right;
+        }
+        case opcode::not_equal: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] != r;
             break;
-        case opcode::not_equal:
-            left = left != right;
+        }
+        case opcode::logical_and: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] != 0 && r != 0;
             break;
-        case opcode::logical_and:
-            left = left != 0 && right != 0;
+        }
+        case opcode::logical_or: {
+            unsigned long r = right(s);
+            stack[top - 1] = stack[top - 1] != 0 || r != 0;
             break;
-        case opcode::logical_or:
-            left = left != 0 || right != 0;
-            break;
-        default:
-            break;
+        }
         }
     }
     return stack[0];

@@ -54,8 +54,9 @@ private:
         select,  // condition, then-value, else-value
     };
     struct step {
-        unsigned long number;  // push_number only
+        unsigned long number;  // push_number; a binary operator's right operand when immediate
         opcode code;
+        bool immediate;  // binary operators: the right operand is `number`, not on the stack
     };
     std::vector<step> steps_;
 };
