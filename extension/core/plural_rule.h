@@ -16,7 +16,8 @@ constexpr unsigned long plural_table_size = 1024;
 struct plural_parse;
 
 // A catalog's plural rule: its number of forms and the form index of every n.
-// Holds no pointer into the header it came from.
+// Holds no pointer into the header it came from. Copying copies the program
+// and may throw std::bad_alloc; moving does not allocate.
 class plural_rule {
 public:
     // One form: form 0 for every n. parse_plural_forms makes the real ones.
@@ -46,6 +47,8 @@ struct plural_parse {
     // "plural= syntax error at byte <k>" (k counts from 1 after "plural="),
     // "plural= syntax error at the end", "plural= nested too deep",
     // "plural= longer than 1024 bytes". Empty when the rule was read.
+    // "missing" is also what GNU gettext silently assumes for a catalog
+    // without plural entries.
     std::string detail;
 };
 
@@ -58,7 +61,8 @@ struct plural_parse {
 plural_parse parse_plural_forms(const char* header, size_t length);
 
 // The form index for n: the rule's value, or 0 when that is at or past
-// nplurals. Does not allocate.
+// nplurals. Does not allocate. An entry holding fewer forms than the index is
+// the caller's to map to form 0, as GNU gettext does.
 inline uint32_t plural_form(const plural_rule& rule, unsigned long n) noexcept {
     if (n < plural_table_size) return rule.small_forms_[n];
     return rule.evaluated_form(n);
