@@ -11,8 +11,8 @@ if test "$PHP_QZGETTEXT" != "no"; then
   PHP_REQUIRE_CXX()
   PHP_CXX_COMPILE_STDCXX([17], [mandatory], [QZGETTEXT_STDCXX])
 
-  qzgettext_glue="qzgettext.cpp qz_thread_state.cpp qz_log.cpp qz_registry_lock.cpp qz_setlocale.cpp qz_gettext.cpp qz_wide_path.cpp qz_file_functions.cpp qz_dir_handle.cpp qz_dir_functions.cpp"
-  qzgettext_core="core/catalog_path.cpp core/catalog_registry.cpp core/catalog_table.cpp core/catalog_file.cpp core/mo_loader.cpp core/find_message.cpp core/msgid_index.cpp core/log_format.cpp core/locale_selection.cpp core/language_list.cpp core/language_load.cpp core/preload.cpp core/registry_release.cpp"
+  qzgettext_glue="qzgettext.cpp qz_thread_state.cpp qz_log.cpp qz_registry_lock.cpp qz_setlocale.cpp qz_engine_strings.cpp qz_lookup.cpp qz_gettext.cpp qz_reload.cpp qz_wide_path.cpp qz_file_functions.cpp qz_dir_handle.cpp qz_dir_functions.cpp"
+  qzgettext_core="core/catalog.cpp core/catalog_file.cpp core/catalog_name.cpp core/catalog_path.cpp core/catalog_registry.cpp core/find_message.cpp core/language_list.cpp core/language_load.cpp core/locale_selection.cpp core/log_format.cpp core/message_lookup.cpp core/mo_loader.cpp core/msgid_index.cpp core/plural_expression.cpp core/plural_rule.cpp core/preload.cpp core/string_table.cpp"
   qzgettext_platform="platform/path_copy.cpp platform/utf_convert.cpp platform/win32_layer_posix.cpp platform/find_file_posix.cpp platform/file_handle_posix.cpp platform/stand_in_posix.cpp"
 
   PHP_NEW_EXTENSION(qzgettext, $qzgettext_glue $qzgettext_core $qzgettext_platform, $ext_shared,,
