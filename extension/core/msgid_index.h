@@ -7,11 +7,21 @@
 
 namespace qz {
 
-// One slot of a msgid index: which entry a msgid is and where its bytes are,
-// so that a lookup reads the slot and the string but not the table. A plural
-// entry ("file" NUL "files") has a second slot, an alias keyed by its
-// singular ("file"), which only singular lookups take.
+// The hash a msgid index keys its slots by. The module hands the engine's
+// string hash, which the engine keeps with each string: a lookup of a key
+// whose hash the engine knows (every literal) then hashes nothing.
+using msgid_hasher = uint64_t (*)(const char* bytes, size_t length);
+
+// The index's own hash, for tables built without the engine's.
+uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
+
+// One slot of a msgid index: the key's hash, which entry it is and where its
+// bytes are, so that a lookup compares bytes only for a slot of the same
+// hash, and reads no table. A plural entry ("file" NUL "files") has a second
+// slot, an alias keyed by its singular ("file"), which only singular
+// lookups take.
 struct msgid_slot {
+    uint64_t hash;
     uint32_t entry_plus_one;  // 0: empty; alias_flag marks a singular alias
     uint32_t length;          // bytes compared: the msgid, or the alias's singular
     const char* bytes;
@@ -51,9 +61,6 @@ int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const cha
                               uint32_t length) noexcept;
 
 void release_msgid_index(msgid_index* index) noexcept;
-
-// The index's own hash, for tables built without the engine's.
-uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
 
 // The slot a hash starts its probes at: hashes that differ in their last
 // bits only (as weak hashes of numbered keys do) land far apart.
