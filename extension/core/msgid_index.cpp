@@ -90,9 +90,15 @@ void insert(msgid_index& index, const msgid_slot& entry) {
 }  // namespace
 
 uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
-    // Mixed first, then scaled to the slot count by the product's high half
-    // (no division, no power of two needed).
-    return static_cast<uint32_t>(multiply_high(multiply_fold(hash ^ seed, odd_a), slot_count));
+    // Every bit of the hash mixed into every other (two multiply and
+    // xor-shift rounds), then scaled to the slot count by the product's
+    // high half: no division, no power of two needed.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    hash ^= hash >> 33;
+    return static_cast<uint32_t>(multiply_high(hash, slot_count));
 }
 
 uint64_t msgid_hash(const char* bytes, size_t length) noexcept {

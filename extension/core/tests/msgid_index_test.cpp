@@ -127,7 +127,7 @@ TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
         catalogs[2].push_back(std::string(40, 'x') + std::to_string(i));
     }
     for (auto& texts : catalogs) {
-        for (msgid_hasher hasher : {msgid_hash, times_33}) {
+        for (msgid_hasher hasher : {msgid_hasher{msgid_hash}, msgid_hasher{times_33}}) {
             indexed_table table(sorted_unique(texts), hasher);
             ASSERT_NE(table.index, nullptr) << table.texts[0];
             // Linear probing two thirds full: about one slot past home on
