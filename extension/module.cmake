@@ -37,21 +37,10 @@ foreach(flag IN LISTS php_include_flags)
 endforeach()
 message(STATUS "qzgettext: PHP ${php_version} (${QZ_PHP_BINARY})")
 
-add_library(qzgettext MODULE
-  qzgettext.cpp
-  qz_thread_state.cpp
-  qz_log.cpp
-  qz_registry_lock.cpp
-  qz_setlocale.cpp
-  qz_engine_strings.cpp
-  qz_lookup.cpp
-  qz_gettext.cpp
-  qz_reload.cpp
-  qz_wide_path.cpp
-  qz_file_functions.cpp
-  qz_dir_handle.cpp
-  qz_dir_functions.cpp
-)
+# The glue's files come from sources.txt.
+qz_module_sources(. ${QZ_MODULE_SYSTEM} qz_glue_sources)
+list(TRANSFORM qz_glue_sources PREPEND "${QZ_MODULE_SOURCE_DIR}/")
+add_library(qzgettext MODULE ${qz_glue_sources})
 # The engine finds the module by file name: qzgettext.so here,
 # php_qzgettext.dll on Windows.
 set_target_properties(qzgettext PROPERTIES
@@ -114,10 +103,13 @@ if(QZ_BUILD_TESTS)
     set_tests_properties(qzgettext_phpt_valgrind PROPERTIES TIMEOUT 1800 LABELS valgrind)
   endif()
 
+  # What PIE does on Linux, with the module installed into a staging root.
   add_test(NAME qzgettext_phpize_build
     COMMAND ${CMAKE_COMMAND}
       -DPHP_CONFIG=${PHP_CONFIG}
       -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+      -DMODULE=$<TARGET_FILE:qzgettext>
+      -DDEMO=${PROJECT_SOURCE_DIR}/examples/run-demo.sh
       -DWORK=${CMAKE_CURRENT_BINARY_DIR}/phpize-build
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/phpize_build.cmake)
   set_tests_properties(qzgettext_phpize_build PROPERTIES TIMEOUT 600)

@@ -4,20 +4,18 @@
 # cache, and reuses it when it is already there. Nothing is fetched from
 # anywhere but Debian's mirrors.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 
-cache=${QZ_CACHE_DIR:-$HOME/.cache/qzgettext}
-prefix="$cache/php-zts"
+prefix="$qz_zts_prefix"
 stamp="$prefix/.complete"
 # What the build below makes; a cache built otherwise is built again.
 # gettext: the tests compare the module with PHP's own gettext().
 recipe="zts debug embed cli tokenizer gettext"
 
-if [ -f "$stamp" ] && [ -x "$prefix/bin/php-config" ] && grep -qx "recipe: $recipe" "$stamp"; then
+if [ -f "$stamp" ] && [ -x "$qz_zts_php_config" ] && grep -qx "recipe: $recipe" "$stamp"; then
   echo "zts php: using $prefix ($(head -n 1 "$stamp"))"
   exit 0
 fi
-
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # deb-src entries for the suites the machine already uses.
 src_list=/etc/apt/sources.list.d/qz-debian-src.sources
@@ -25,13 +23,9 @@ if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-s
   sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | as_root tee "$src_list" >/dev/null
   as_root apt-get update -qq
 fi
-need=()
-for p in build-essential pkg-config dpkg-dev xz-utils; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || need+=("$p")
-done
-[ ${#need[@]} -eq 0 ] || as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+qz_install_packages build-essential pkg-config dpkg-dev xz-utils
 
-work="$cache/src"
+work="$qz_cache_dir/src"
 rm -rf "$work"; mkdir -p "$work"; cd "$work"
 
 # Newest source version first; the security mirror does not always carry the
@@ -49,7 +43,7 @@ cd php-src
 ./configure --prefix="$prefix" --disable-all --enable-zts --enable-debug \
   --enable-embed=shared --enable-cli --disable-cgi --disable-phpdbg \
   --without-pcre-jit --enable-tokenizer --with-gettext >/dev/null
-make -j"$(nproc)" >/dev/null
+make -j"$qz_jobs" >/dev/null
 rm -rf "$prefix"
 make install >/dev/null
 printf 'php8.2 %s zts debug\nrecipe: %s\n' "$got" "$recipe" > "$stamp"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the repository (Release) into build/.
+# Configures and builds the repository (preset "release") into build/.
+# Further arguments go to the configure step.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build build -j"$(nproc)"
+. "$(dirname "$0")/lib.sh"
+cd "$qz_root"
+cmake --preset release "$@" >/dev/null
+cmake --build --preset release -j"$qz_jobs"

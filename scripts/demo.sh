@@ -2,7 +2,8 @@
 # The main job on the built-in sample data: the generator on the sample fold
 # rules, then the PHP demo translating into two languages.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+cd "$qz_root"
 bash scripts/setup.sh
 bash scripts/build.sh >/dev/null
 echo "== foldhashgen < generator/examples/sample_rules.txt"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs them one
-# after another, each for QZ_FUZZ_SECONDS seconds (default 60; a first
-# argument overrides it), from a corpus in build-fuzz/corpus/<target> that is
+# Builds the libFuzzer targets with clang into build-fuzz/ (preset "fuzz")
+# and runs them one after another, each for QZ_FUZZ_SECONDS seconds (default
+# 60; a first argument overrides it), from a corpus in build-fuzz/corpus/<target> that is
 # seeded anew at every run and keeps what earlier runs found. Fails when a
 # target crashes; the input is saved under build-fuzz/crashes/. QZ_FUZZ_ONLY
 # (target names, blank-separated) runs a subset. Skips when clang is missing.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+cd "$qz_root"
 
 # One line per target: CMake target | seeds, either "bin:<program> <args>"
 # (a program of this build, run with the corpus folder as its last argument)
@@ -21,15 +22,8 @@ targets=(
   "foldhashgen_fuzz_whole_run|dir:generator/tests/golden/*.in generator/examples/*.txt generator/fuzz/seeds/*.in|-dict=generator/fuzz/rule_names.dict -max_len=9000"
 )
 
-if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: SKIPPED, clang/clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)"
-  exit 0
-fi
-# clang without its sanitizer runtimes (a separate package) cannot link.
-if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' | clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null - >/dev/null 2>&1; then
-  echo "fuzz: SKIPPED, clang cannot link -fsanitize=fuzzer,address,undefined programs (Debian: apt-get install libclang-rt-14-dev)"
-  exit 0
-fi
+qz_clang_links fuzz "-fsanitize=fuzzer,address,undefined" \
+  <<<'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' || exit 0
 
 seconds=${1:-${QZ_FUZZ_SECONDS:-60}}
 only=${QZ_FUZZ_ONLY:-}
@@ -50,14 +44,9 @@ for line in "${targets[@]}"; do
 done
 [ ${#selected[@]} -ne 0 ] || { echo "fuzz: no target matches QZ_FUZZ_ONLY=$only" >&2; exit 2; }
 
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$bin" \
-  -DQZ_BUILD_FUZZERS=ON -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_PHP_MODULE=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 mapfile -t to_build < <(printf '%s\n' "${to_build[@]}" | sort -u)
-cmake --build "$build" -j"${QZ_JOBS:-2}" --target "${to_build[@]}" >/dev/null
+cmake --build --preset fuzz -j"$qz_jobs" --target "${to_build[@]}" >/dev/null
 
 # The catalog target writes a file per input: memory-backed storage is faster.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

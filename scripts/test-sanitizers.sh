@@ -1,33 +1,24 @@
 #!/usr/bin/env bash
 # Builds the host-independent code with clang's sanitizers, each set in its
-# own build folder, and runs its test programs there: AddressSanitizer with
-# UndefinedBehaviorSanitizer for every unit test and for the generator's
-# golden files (the sanitized foldhashgen, through CTest), ThreadSanitizer for
-# the multi-threaded stress test. Any report fails the run. Skips when clang
-# is not installed.
+# own build folder (presets "asan" and "tsan"), and runs its test programs
+# there: AddressSanitizer with UndefinedBehaviorSanitizer for every unit test
+# and for the generator's golden files (the sanitized foldhashgen, through
+# CTest), ThreadSanitizer for the multi-threaded stress test. Any report
+# fails the run. Skips when clang is not installed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+cd "$qz_root"
 
-# One line per set: build folder | -fsanitize= value | test programs (CMake
-# targets) to build there and run | CTest tests (a -R pattern) to run there
-# too, if any. Lines naming the same folder must give the same sanitizers;
-# their programs share one configuration.
+# One line per configure preset: the test programs (CMake targets) to build
+# there and run | "ctest" when its test preset (whole programs through
+# CTest) runs too. The build folder is build-<preset>, programs in its bin/.
 suites=(
-  "build-asan|address,undefined|qzcore_tests qzplatform_tests qzcore_stress_tests foldhashgen_tests|^foldhashgen\.golden\."
-  "build-tsan|thread|qzcore_stress_tests"
+  "asan|qzcore_tests qzplatform_tests qzcore_stress_tests foldhashgen_tests|ctest"
+  "tsan|qzcore_stress_tests|"
 )
 
-if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
-  echo "sanitizers: SKIPPED, clang/clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)"
-  exit 0
-fi
-# clang without its sanitizer runtimes (a separate package) cannot link.
-if ! echo 'int main() { return 0; }' | clang++ -x c++ -fsanitize=address,undefined -o /dev/null - >/dev/null 2>&1; then
-  echo "sanitizers: SKIPPED, clang cannot link -fsanitize=address,undefined programs (Debian: apt-get install libclang-rt-14-dev)"
-  exit 0
-fi
+qz_clang_links sanitizers "-fsanitize=address,undefined" <<<'int main() { return 0; }' || exit 0
 
-jobs=${QZ_JOBS:-2}
 # allocator_may_return_null: a refused allocation comes back as null, as
 # from the C library, so the tests of out-of-memory paths (under a lowered
 # address-space limit) reach them instead of stopping in the sanitizer.
@@ -35,23 +26,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
-configure() {  # folder sanitizers
-  local flags="-fsanitize=$2 -fno-sanitize-recover=all -fno-omit-frame-pointer -O1"
-  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/$1/bin" \
-    "-DFOLDHASHGEN_PLAIN_SEARCH_OPTIONS=-fno-sanitize=all;-O2" \
-    -DQZ_BUILD_PHP_MODULE=OFF -DQZ_BUILD_TESTS=ON >/dev/null
-}
-
 failed=()
 for suite in "${suites[@]}"; do
-  IFS='|' read -r folder sanitizers targets ctest_pattern <<<"$suite"
-  echo "== $folder (-fsanitize=$sanitizers): $targets"
-  configure "$folder" "$sanitizers"
+  IFS='|' read -r preset targets ctest <<<"$suite"
+  folder="build-$preset"
+  echo "== $folder (preset $preset): $targets"
+  cmake --preset "$preset" >/dev/null
   # shellcheck disable=SC2086
-  cmake --build "$folder" -j"$jobs" --target $targets >/dev/null
+  cmake --build --preset "$preset" -j"$qz_jobs" --target $targets >/dev/null
   for target in $targets; do
     if "$folder/bin/$target" --gtest_brief=1; then
       echo "-- $folder/$target: passed"
@@ -60,12 +42,11 @@ for suite in "${suites[@]}"; do
       failed+=("$folder/$target")
     fi
   done
-  # Whole programs of the sanitized build, run by CTest (golden files).
-  if [ -n "$ctest_pattern" ]; then
-    if ctest --test-dir "$folder" -R "$ctest_pattern" -j"$jobs" --output-on-failure >"$folder/ctest.log" 2>&1; then
-      echo "-- $folder/ctest -R $ctest_pattern: $(grep -E 'tests passed' "$folder/ctest.log" | tail -1)"
+  if [ -n "$ctest" ]; then
+    if ctest --preset "$preset" -j"$qz_jobs" >"$folder/ctest.log" 2>&1; then
+      echo "-- ctest --preset $preset: $(grep -E 'tests passed' "$folder/ctest.log" | tail -1)"
     else
-      echo "-- $folder/ctest -R $ctest_pattern: FAILED, see $folder/ctest.log"
+      echo "-- ctest --preset $preset: FAILED, see $folder/ctest.log"
       grep -E 'Failed|FAIL |ERROR|runtime error' "$folder/ctest.log" | head -8 || true
       failed+=("$folder/ctest")
     fi

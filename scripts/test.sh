@@ -3,23 +3,23 @@
 # thread-safe PHP engine (built once per machine, several minutes) and
 # shortens the fuzzing runs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
+cd "$qz_root"
 bash scripts/setup.sh
 quick=${QZ_QUICK:-0}
 
 echo "== build and test against Debian's PHP (NTS), the .phpt suite under valgrind included"
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --preset release -j"$qz_jobs"
 
 if [ "$quick" = 1 ]; then
   echo "== QZ_QUICK=1: skipping the thread-safe PHP stages"
 else
   echo "== build and test against a thread-safe PHP (ZTS): .phpt suite, parallel requests"
   bash scripts/build-zts-php.sh
-  zts_config="${QZ_CACHE_DIR:-$HOME/.cache/qzgettext}/php-zts/bin/php-config"
-  cmake -S . -B build-zts -DCMAKE_BUILD_TYPE=Release -DPHP_CONFIG="$zts_config" >/dev/null
-  cmake --build build-zts -j"$(nproc)"
-  ctest --test-dir build-zts --output-on-failure -j"$(nproc)" -R 'qzgettext_'
+  cmake --preset zts -DPHP_CONFIG="$qz_zts_php_config" >/dev/null
+  cmake --build --preset zts -j"$qz_jobs"
+  ctest --preset zts -j"$qz_jobs"
 fi
 
 echo "== Windows build under wine"

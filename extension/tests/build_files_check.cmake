@@ -1,46 +1,29 @@
-# The module has three build descriptions: CMake, config.m4 (phpize) and
-# config.w32 (Windows PHP SDK). Fails when a source file of the glue, the
-# core or the platform layer is missing from one of them. Platform files
-# named *_posix.cpp are the stand-ins (not for Windows), *_windows.cpp the
-# real calls (Windows only).
+cmake_policy(SET CMP0057 NEW)
+# CMake, config.m4 and config.w32 all build from sources.txt. Fails when a
+# source file of the glue, the core or the platform layer is not in it, or
+# when it names a file that is not there.
 #   cmake -DSOURCE=<extension folder> -P build_files_check.cmake
 
-file(READ "${SOURCE}/module.cmake" module_cmake)
-file(READ "${SOURCE}/core/CMakeLists.txt" core_cmake)
-file(READ "${SOURCE}/platform/CMakeLists.txt" platform_cmake)
-file(READ "${SOURCE}/config.m4" config_m4)
-file(READ "${SOURCE}/config.w32" config_w32)
+include("${SOURCE}/sources.cmake")
+qz_module_sources_all(posix posix_files)
+qz_module_sources_all(windows windows_files)
+set(listed ${posix_files} ${windows_files})
 
-set(missing "")
-function(expect_in text what file)
-  string(REPLACE "." "[.]" pattern "${file}")
-  if(NOT text MATCHES "(^|[ \t\n\"/\\(])${pattern}([ \t\n\")]|$)")
-    set(missing ${missing} "${file} not in ${what}" PARENT_SCOPE)
+set(problems "")
+file(GLOB present RELATIVE "${SOURCE}" "${SOURCE}/*.cpp" "${SOURCE}/core/*.cpp" "${SOURCE}/platform/*.cpp")
+foreach(file IN LISTS present)
+  if(NOT file IN_LIST listed)
+    list(APPEND problems "${file} is not in sources.txt")
   endif()
-endfunction()
-
-file(GLOB glue RELATIVE "${SOURCE}" "${SOURCE}/*.cpp")
-foreach(file IN LISTS glue)
-  expect_in("${module_cmake}" module.cmake ${file})
-  expect_in("${config_m4}" config.m4 ${file})
-  expect_in("${config_w32}" config.w32 ${file})
+endforeach()
+foreach(file IN LISTS listed)
+  if(NOT EXISTS "${SOURCE}/${file}")
+    list(APPEND problems "sources.txt names ${file}, which does not exist")
+  endif()
 endforeach()
 
-foreach(part core platform)
-  file(GLOB sources RELATIVE "${SOURCE}/${part}" "${SOURCE}/${part}/*.cpp")
-  foreach(file IN LISTS sources)
-    expect_in("${${part}_cmake}" ${part}/CMakeLists.txt ${file})
-    if(NOT file MATCHES "_windows[.]cpp$")
-      expect_in("${config_m4}" config.m4 ${part}/${file})
-    endif()
-    if(NOT file MATCHES "_posix[.]cpp$")
-      expect_in("${config_w32}" config.w32 ${file})
-    endif()
-  endforeach()
-endforeach()
-
-if(missing)
-  list(JOIN missing "\n  " report)
-  message(FATAL_ERROR "build descriptions disagree:\n  ${report}")
+if(problems)
+  list(JOIN problems "\n  " report)
+  message(FATAL_ERROR "${report}")
 endif()
-message("module sources listed in every build description")
+message("every source file is in sources.txt")

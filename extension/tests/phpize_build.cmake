@@ -1,20 +1,26 @@
-# Builds the module the way PECL users do, with phpize, configure and make,
-# from a copy of the sources outside the source tree, then loads it and
-# translates one message with a catalog written here.
+# Does what PIE does on Linux, on a clean copy of the extension's folder:
+# phpize, configure without flags, make, make install into a staging root
+# (INSTALL_ROOT). Then checks that make compiled exactly the files of
+# sources.txt for this system, that the installed module reports the version
+# of php_qzgettext.h, and that it runs the demo as the module CMake built
+# does, byte for byte.
 #   cmake -DPHP_CONFIG=<php-config> -DSOURCE=<extension folder>
+#         -DMODULE=<module built by CMake> -DDEMO=<examples/run-demo.sh>
 #         -DWORK=<scratch folder> -P phpize_build.cmake
 
-foreach(var PHP_CONFIG SOURCE WORK)
+foreach(var PHP_CONFIG SOURCE MODULE DEMO WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "phpize_build.cmake: ${var} not set")
   endif()
 endforeach()
+include("${SOURCE}/sources.cmake")
+include("${SOURCE}/module_version.cmake")
 
 function(run)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${tree}"
-    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}):\n${output}")
+    message(FATAL_ERROR "${ARGN} failed (${status}):\n${output}${errors}")
   endif()
   set(run_output "${output}" PARENT_SCOPE)
 endfunction()
@@ -27,40 +33,60 @@ if(NOT EXISTS "${phpize}")
 endif()
 execute_process(COMMAND "${PHP_CONFIG}" --php-binary
   OUTPUT_VARIABLE php OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND "${PHP_CONFIG}" --extension-dir
+  OUTPUT_VARIABLE extension_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-# Only what a source package would carry: no build folders, no tests.
+# The folder as a package carries it: the files git knows of (committed or
+# not ignored), or the whole folder outside a git checkout.
 set(tree "${WORK}/qzgettext")
+set(stage "${WORK}/stage")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${tree}")
-file(GLOB top "${SOURCE}/config.m4" "${SOURCE}/*.cpp" "${SOURCE}/*.h")
-file(COPY ${top} DESTINATION "${tree}")
-foreach(part core platform)
-  if(IS_DIRECTORY "${SOURCE}/${part}")
-    file(GLOB files "${SOURCE}/${part}/*.cpp" "${SOURCE}/${part}/*.h")
-    file(COPY ${files} DESTINATION "${tree}/${part}")
-  endif()
-endforeach()
+execute_process(COMMAND git ls-files --cached --others --exclude-standard
+  WORKING_DIRECTORY "${SOURCE}" OUTPUT_VARIABLE listed RESULT_VARIABLE git_status ERROR_QUIET)
+if(git_status EQUAL 0 AND listed)
+  string(REPLACE "\n" ";" listed "${listed}")
+  foreach(file IN LISTS listed)
+    if(file AND EXISTS "${SOURCE}/${file}")
+      get_filename_component(folder "${tree}/${file}" DIRECTORY)
+      file(COPY "${SOURCE}/${file}" DESTINATION "${folder}")
+    endif()
+  endforeach()
+else()
+  file(COPY "${SOURCE}/" DESTINATION "${tree}")
+endif()
 
 run("${phpize}")
-run(./configure "--with-php-config=${PHP_CONFIG}" --enable-qzgettext)
+run(./configure "--with-php-config=${PHP_CONFIG}")
 run(make -j2)
-set(module "${tree}/modules/qzgettext.so")
-if(NOT EXISTS "${module}")
-  message(FATAL_ERROR "make did not produce ${module}")
+run(make install "INSTALL_ROOT=${stage}")
+
+# One libtool object per listed file, and none of the other system's.
+qz_module_sources_all(posix expected)
+list(TRANSFORM expected REPLACE "\\.cpp$" ".lo")
+list(SORT expected)
+file(GLOB_RECURSE compiled RELATIVE "${tree}" "${tree}/*.lo")
+list(SORT compiled)
+if(NOT compiled STREQUAL expected)
+  message(FATAL_ERROR "make compiled\n  ${compiled}\nwhere sources.txt lists\n  ${expected}")
 endif()
 
-# A one-message catalog, so the check exercises loading and lookup too.
-set(catalog_dir "${WORK}/locale/de/LC_MESSAGES")
-file(MAKE_DIRECTORY "${catalog_dir}")
-file(WRITE "${WORK}/check.php" [=[<?php
-$mo = pack('V7', 0x950412de, 0, 1, 28, 36, 0, 0)
-    . pack('V2', 5, 44) . pack('V2', 5, 50) . "Hello\0Hallo\0";
-file_put_contents($argv[1] . '/de/LC_MESSAGES/app.mo', $mo);
-echo phpversion('qzgettext'), ' ', qzsetlocale('de', 'app', $argv[1]), ' ', qzgettext('Hello'), "\n";
-]=])
-run("${php}" -n -d "extension=${module}" "${WORK}/check.php" "${WORK}/locale")
-string(STRIP "${run_output}" run_output)
-if(NOT run_output STREQUAL "1.1 1 Hallo")
-  message(FATAL_ERROR "module built with phpize misbehaves: '${run_output}'")
+set(module "${stage}${extension_dir}/qzgettext.so")
+if(NOT EXISTS "${module}")
+  message(FATAL_ERROR "make install did not put the module at ${module}")
 endif()
-message("phpize build: ${module}: ${run_output}")
+
+qz_module_version(version)
+# "?>" ends the statement: a semicolon would split the CMake argument.
+run("${php}" -n -d "extension=${module}" -r "echo phpversion('qzgettext') ?>")
+if(NOT run_output STREQUAL version)
+  message(FATAL_ERROR "installed module reports version '${run_output}', php_qzgettext.h has '${version}'")
+endif()
+
+run("${CMAKE_COMMAND}" -E env "PHP=${php}" bash "${DEMO}" "${module}")
+set(demo "${run_output}")
+run("${CMAKE_COMMAND}" -E env "PHP=${php}" bash "${DEMO}" "${MODULE}")
+if(NOT demo STREQUAL run_output)
+  message(FATAL_ERROR "the installed module's demo differs from the CMake module's:\n${demo}\n--- CMake module:\n${run_output}")
+endif()
+message("phpize build: ${module}, version ${version}, demo as with ${MODULE}")

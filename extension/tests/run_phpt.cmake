@@ -24,6 +24,9 @@ file(COPY ${sources} DESTINATION "${WORK}")
 # module into the same binary.
 set(ENV{QZ_TEST_PHP} "${PHP}")
 set(ENV{QZ_TEST_MODULE} "${MODULE}")
+# The stub that a test compares with the module, beside this folder.
+get_filename_component(stub "${TESTS}/../qzgettext.stub.php" ABSOLUTE)
+set(ENV{QZ_TEST_STUB} "${stub}")
 set(ENV{NO_INTERACTION} 1)
 set(ENV{REPORT_EXIT_STATUS} 1)
 
