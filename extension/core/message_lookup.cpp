@@ -30,8 +30,9 @@ lookup_tables tables_of(const catalog& selected) noexcept {
 
 int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
                    uint32_t key_length) noexcept {
-    return tables.index != nullptr ? find_indexed_message(*tables.index, hash, key, key_length)
-                                   : find_message(key, key_length, tables.count, tables.msgids);
+    return tables.index != nullptr
+               ? find_indexed_message(*tables.index, hash, key, key_length, tables.translations)
+               : find_message(key, key_length, tables.count, tables.msgids);
 }
 
 int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept {

@@ -52,6 +52,15 @@ constexpr uint64_t seed = 0x9e3779b97f4a7c15u;
 constexpr uint64_t odd_a = 0xbf58476d1ce4e5b9u;
 constexpr uint64_t odd_b = 0x94d049bb133111ebu;
 
+// A hint that `at` will be read soon: its cache line is fetched meanwhile.
+void prefetch(const void* at) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    static_cast<void>(at);
+#endif
+}
+
 uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
@@ -159,14 +168,15 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
 }
 
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
-                             uint32_t key_length) noexcept {
+                             uint32_t key_length, const catalog_entry* next) noexcept {
     uint32_t slot = home_slot(hash, index.slot_count);
     for (;;) {
         const msgid_slot& candidate = index.slots[slot];
         if (candidate.entry_plus_one == 0) return -1;
-        if ((candidate.entry_plus_one & alias_flag) == 0 &&
-            same_key(candidate, hash, key, key_length)) {
-            return static_cast<int32_t>(candidate.entry_plus_one - 1);
+        if (candidate.hash == hash && (candidate.entry_plus_one & alias_flag) == 0) {
+            uint32_t entry = candidate.entry_plus_one - 1;
+            if (next != nullptr) prefetch(next + entry);
+            if (same_key(candidate, hash, key, key_length)) return static_cast<int32_t>(entry);
         }
         slot = next_slot(slot, index.slot_count);
     }

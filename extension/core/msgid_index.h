@@ -50,9 +50,12 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
 
 // Index of the msgid equal to the key, or -1: the answer find_message gives
 // for the table the index was built from (whose strings it points into).
-// `hash` is the index's hasher's hash of the key.
+// `hash` is the index's hasher's hash of the key. `next`, when given, is a
+// table in the msgids' order whose entry the caller reads next: it is
+// fetched while the msgid's bytes are compared, so that the two reads from
+// memory overlap.
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
-                             uint32_t key_length) noexcept;
+                             uint32_t key_length, const catalog_entry* next = nullptr) noexcept;
 
 // Index of the entry whose msgid up to its first NUL equals `singular` (which
 // holds no NUL): a plain msgid equal to it, or a plural entry with that
