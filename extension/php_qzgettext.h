@@ -1,5 +1,4 @@
-#ifndef PHP_QZGETTEXT_H
-#define PHP_QZGETTEXT_H
+#pragma once
 
 extern zend_module_entry qzgettext_module_entry;
 #define phpext_qzgettext_ptr &qzgettext_module_entry
@@ -10,4 +9,3 @@ extern zend_module_entry qzgettext_module_entry;
 ZEND_TSRMLS_CACHE_EXTERN()
 #endif
 
-#endif

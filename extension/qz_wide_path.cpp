@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "path_copy.h"
+#include "core/path_copy.h"
 
 bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_length) {
     constexpr size_t limit = INT_MAX;
@@ -29,7 +29,7 @@ wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
     const size_t size = length + suffix_length + 1;
     wide_path path;
     path.text = static_cast<char*>(emalloc(size));
-    copy_backslash_path(path.text, argument, length, suffix, suffix_length);
+    qz::copy_backslash_path(path.text, argument, length, suffix, suffix_length);
     path.wide = utf8_to_wide(path.text, static_cast<uint32_t>(size));
     return path;
 }

@@ -1,5 +1,4 @@
-#ifndef QZ_ZEND_H
-#define QZ_ZEND_H
+#pragma once
 
 // The engine's headers are C: give them C linkage from our C++ sources, so
 // that the handlers and the thread-local cache we define match what the
@@ -14,4 +13,3 @@ extern "C" {
 #include "php_qzgettext.h"
 }
 
-#endif

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace qz;
+
 namespace {
 
 struct copy_case {

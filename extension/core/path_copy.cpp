@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qz {
+
 void copy_backslash_path(char* destination, const char* argument, size_t length, const char* suffix,
                          size_t suffix_length) {
     // strncpy semantics on purpose: a NUL inside the argument ends the path
@@ -14,3 +16,5 @@ void copy_backslash_path(char* destination, const char* argument, size_t length,
     if (suffix_length != 0) std::memcpy(destination + length, suffix, suffix_length);
     destination[length + suffix_length] = '\0';
 }
+
+}  // namespace qz
