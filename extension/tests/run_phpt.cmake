@@ -33,12 +33,13 @@ set(ENV{REPORT_EXIT_STATUS} 1)
 set(checker "")
 set(allowed_kinds "")
 if(VALGRIND)
-  # Memcheck cannot follow PCRE's JIT code. Definite leaks count as errors,
-  # so that they reach the report run-tests.php checks ("possibly lost" is
-  # all a server child stopped by a signal shows). msgfmt, which tests run to
-  # make catalogs, is not ours to check.
+  # Memcheck cannot follow PCRE's JIT code. Definite and indirect leaks count
+  # as errors, so that they reach the report run-tests.php checks: the module
+  # is unloaded when PHP stops, so whatever its module stop does not free is
+  # lost by then ("possibly lost" is all a server child stopped by a signal
+  # shows). msgfmt, which tests run to make catalogs, is not ours to check.
   set(checker -m -d pcre.jit=0)
-  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite --trace-children-skip=*msgfmt*")
+  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --trace-children-skip=*msgfmt*")
   set(allowed_kinds skipped)
 endif()
 
