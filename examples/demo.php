@@ -42,4 +42,12 @@ foreach (['de' => 'German', 'fr' => 'French'] as $language => $name) {
         $padding = max(0, 22 - preg_match_all('/./su', $message));
         echo $message, str_repeat(' ', $padding), ' => ', qzgettext($message), "\n";
     }
+    // Plural forms follow the catalog's own rule: French says "1 café" and
+    // "0 café", German "0 Kaffees".
+    foreach ([0, 1, 3] as $n) {
+        printf("%d coffee(s)           => %s\n", $n, sprintf(qzngettext('%d coffee', '%d coffees', $n), $n));
+    }
+    // One English word, two meanings: the context tells them apart.
+    echo 'Tart (dessert)         => ', qzpgettext('dessert', 'Tart'), "\n";
+    echo 'Tart (character)       => ', qzpgettext('character', 'Tart'), "\n";
 }

@@ -40,8 +40,12 @@ function qznpgettext(string $context, string $singular, string $plural, int $n):
 function qzsetlocale(string $locale, string $domain, string $directory): int|false {}
 
 /**
- * Has the catalogs read anew from their files, without restarting the
- * server.
+ * Marks every catalog loaded in the process to have its file examined at its
+ * next qzsetlocale(), whatever qzgettext.checkModified says: a file that
+ * changed is read again (a broken one keeps the old translations, with a
+ * warning), without restarting the server.
+ *
+ * @return int how many catalogs were marked
  */
 function qzreloadcatalogs(): int {}
 
