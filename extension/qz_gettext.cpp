@@ -99,7 +99,7 @@ PHP_FUNCTION(qzpgettext) {
         return_c_string(return_value, msgid);
         return;
     }
-    return_translation_form(return_value, current.state->tables.translations[found], 0);
+    return_translation_form(return_value, current.state->tables, found, 0);
 }
 
 // The form of entry `found` that the selected catalog's plural rule gives
@@ -110,8 +110,8 @@ static void return_plural_form(zval* return_value, lookup& current, int32_t foun
     // Taken before any warning: its handler may select again, and the
     // request holds this catalog to its end whatever it selects.
     const qz::catalog* selected = current.state->selected;
-    const qz::catalog_entry translation = current.state->tables.translations[found];
-    uint32_t form = qz::plural_form(selected->plural, n);
+    const qz::catalog_entry translation =
+        qz::translation_form(current.state->tables, found, qz::plural_form(selected->plural, n));
     if (!selected->plural_problem.empty() && current.state->plural_warned != selected) {
         current_thread_state()->plural_warned = selected;
         if (current.level >= 1) {
@@ -119,7 +119,7 @@ static void return_plural_form(zval* return_value, lookup& current, int32_t foun
                              current.state->locale, selected->plural_problem.c_str());
         }
     }
-    return_translation_form(return_value, translation, form);
+    return_translation(return_value, translation);
 }
 
 // qzngettext(singular, plural, n): the form of the translation for n, as

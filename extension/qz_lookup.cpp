@@ -6,7 +6,7 @@
 #include "qz_engine_strings.h"
 #include "core/message_lookup.h"
 
-lookup begin_lookup(const char* key, size_t key_length) {
+lookup begin_traced_lookup(const char* key, size_t key_length) {
     lookup current{nullptr, log_level()};
     if (current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "key is %s, keylen is %d", key,
@@ -46,14 +46,9 @@ void return_translation(zval* return_value, const qz::catalog_entry& translation
     RETURN_INTERNED_STR(engine_string(translation));
 }
 
-void return_translation_form(zval* return_value, const qz::catalog_entry& translation,
+void return_translation_form(zval* return_value, const qz::lookup_tables& tables, int32_t found,
                              uint32_t form) {
-    qz::catalog_entry chosen = qz::translation_form(translation, form);
-    if (chosen.bytes == translation.bytes && chosen.length == translation.length) {
-        return_translation(return_value, translation);
-        return;
-    }
-    RETURN_STRINGL(chosen.bytes, chosen.length);
+    return_translation(return_value, qz::translation_form(tables, found, form));
 }
 
 size_t c_string_length(const zend_string* text) {

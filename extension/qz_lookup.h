@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qz_log.h"
 #include "qz_thread_state.h"
 #include "qz_zend.h"
 #include "core/catalog_entry.h"
+#include "core/message_lookup.h"
 
 // The steps every lookup function shares, with the messages of qzgettext.
 
@@ -22,7 +24,16 @@ struct lookup {
 // load (silently) leave `state` null, and the caller returns its fallback.
 // A handler run by a warning may select again: the caller reads the tables
 // only after this.
-lookup begin_lookup(const char* key, size_t key_length);
+lookup begin_traced_lookup(const char* key, size_t key_length);
+
+// The same, without a call where no message can be due.
+inline lookup begin_lookup(const char* key, size_t key_length) {
+    zend_long level = log_level();
+    if (level >= 2) return begin_traced_lookup(key, key_length);
+    const thread_state* state = current_thread_state();
+    bool translating = state->domain_slot != -1 && state->lang_slot != 0;
+    return lookup{translating ? state : nullptr, level};
+}
 
 // "Failed to find %s in locale %s", when the level allows it.
 void report_missing(lookup& current, const char* key);
@@ -30,9 +41,9 @@ void report_missing(lookup& current, const char* key);
 // The translation, in every byte, without a copy.
 void return_translation(zval* return_value, const qz::catalog_entry& translation);
 
-// Form `form` of a translation (its text up to the next NUL), without a
-// copy when that is the whole translation.
-void return_translation_form(zval* return_value, const qz::catalog_entry& translation,
+// Form `form` of the translation of entry `found` (its text up to the next
+// NUL), without a copy: every form is laid out as an engine string too.
+void return_translation_form(zval* return_value, const qz::lookup_tables& tables, int32_t found,
                              uint32_t form);
 
 // A script's text as the C interfaces of gettext see it: up to its first NUL.

@@ -44,7 +44,8 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
 }
 
 catalog* make_catalog(mo_contents& contents, const file_identity& identity,
-                      msgid_table* shared, msgid_hasher hasher) noexcept {
+                      msgid_table* shared, msgid_hasher hasher,
+                      const string_layout& layout) noexcept {
     auto* made = new (std::nothrow) catalog;
     msgid_table* msgids = nullptr;
     if (made != nullptr) {
@@ -66,6 +67,10 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity,
     contents.translations = string_table{};
     made->identity = identity;
     catalogs_alive.fetch_add(1, std::memory_order_relaxed);
+    if (!lay_out_forms(made->translations, layout, made->forms)) {
+        release_catalog(made);
+        return nullptr;
+    }
     try {
         lookup_tables tables = tables_of(*made);
         int32_t header = find_exact(tables, "", 0);
@@ -90,6 +95,7 @@ void release_catalog(catalog* held) noexcept {
     if (held == nullptr || held->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     release_msgids(held->msgids);
     release_string_table(held->translations);
+    release_translation_forms(held->forms);
     delete held;
     catalogs_alive.fetch_sub(1, std::memory_order_relaxed);
 }

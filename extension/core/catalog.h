@@ -9,6 +9,7 @@
 #include "msgid_index.h"
 #include "plural_rule.h"
 #include "string_table.h"
+#include "translation_forms.h"
 
 namespace qz {
 
@@ -28,6 +29,7 @@ struct catalog {
     std::atomic<uint32_t> references{1};
     msgid_table* msgids = nullptr;
     string_table translations;
+    translation_forms forms;  // of its plural translations
     file_identity identity;
     // The Plural-Forms rule of its header, and why it fell back to
     // n != 1 when it did (empty when the catalog's own rule serves).
@@ -46,9 +48,11 @@ struct catalog {
 // Takes the contents. When `shared` is given (msgids the same as the
 // file's, see same_msgids) the catalog takes those and the file's own go.
 // Null, with the contents released, when the heap is exhausted.
-// Own msgids get an index keyed by `hasher`.
+// Own msgids get an index keyed by `hasher`; the forms of plural
+// translations are laid out in `layout`, as the translations were.
 catalog* make_catalog(mo_contents& contents, const file_identity& identity,
-                      msgid_table* shared, msgid_hasher hasher) noexcept;
+                      msgid_table* shared, msgid_hasher hasher,
+                      const string_layout& layout) noexcept;
 
 // Whether two msgid tables hold the same strings in the same order.
 bool same_msgids(const string_table& a, const string_table& b) noexcept;

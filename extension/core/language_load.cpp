@@ -48,7 +48,8 @@ catalog* catalog_of_file(domain_slot& slot, catalog_file& file, const char* lang
             break;
         }
     }
-    catalog* made = make_catalog(contents, file.identity, shared, settings.hasher);
+    catalog* made = make_catalog(contents, file.identity, shared, settings.hasher,
+                                 settings.translation_layout);
     if (made == nullptr) {
         report_failure(load_malformed, language, "Out of memory", messages);
         return nullptr;

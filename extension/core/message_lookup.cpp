@@ -5,26 +5,13 @@
 #include "find_message.h"
 
 namespace qz {
-namespace {
-
-// The bytes from `start` up to the next NUL or the end.
-catalog_entry up_to_nul(const catalog_entry& translation, uint32_t start) {
-    const char* bytes = translation.bytes + start;
-    uint32_t left = translation.length - start;
-    const void* nul = left == 0 ? nullptr : std::memchr(bytes, '\0', left);
-    uint32_t length =
-        nul == nullptr ? left : static_cast<uint32_t>(static_cast<const char*>(nul) - bytes);
-    return catalog_entry{length, bytes};
-}
-
-}  // namespace
-
 lookup_tables tables_of(const catalog& selected) noexcept {
     lookup_tables tables;
     tables.count = selected.msgids->strings.count;
     tables.msgids = selected.msgids->strings.entries;
     tables.translations = selected.translations.entries;
     tables.index = selected.msgids->index;
+    tables.forms = &selected.forms;
     return tables;
 }
 
@@ -53,17 +40,8 @@ int32_t find_by_singular(const lookup_tables& tables, const char* singular,
     return find_by_singular(tables, hash, singular, length);
 }
 
-catalog_entry translation_form(const catalog_entry& translation, uint32_t form) noexcept {
-    uint32_t start = 0;
-    for (uint32_t skipped = 0; skipped < form; ++skipped) {
-        const void* nul = start >= translation.length
-                              ? nullptr
-                              : std::memchr(translation.bytes + start, '\0',
-                                            translation.length - start);
-        if (nul == nullptr) return up_to_nul(translation, 0);
-        start = static_cast<uint32_t>(static_cast<const char*>(nul) - translation.bytes) + 1;
-    }
-    return up_to_nul(translation, start);
+catalog_entry translation_form(const lookup_tables& tables, int32_t entry, uint32_t form) noexcept {
+    return form_of(*tables.forms, tables.translations, entry, form);
 }
 
 }  // namespace qz

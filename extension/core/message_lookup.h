@@ -5,6 +5,7 @@
 #include "catalog.h"
 #include "catalog_entry.h"
 #include "msgid_index.h"
+#include "translation_forms.h"
 
 namespace qz {
 
@@ -15,6 +16,7 @@ struct lookup_tables {
     const catalog_entry* msgids = nullptr;
     const catalog_entry* translations = nullptr;
     const msgid_index* index = nullptr;  // null: binary search of msgids
+    const translation_forms* forms = nullptr;
 };
 
 lookup_tables tables_of(const catalog& selected) noexcept;
@@ -34,9 +36,9 @@ int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char*
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,
                          uint32_t length) noexcept;
 
-// Form `form` of a translation that holds its forms one after another, each
-// ended by a NUL but the last: the bytes up to the next NUL. A form past
-// those the translation holds gives the first form.
-catalog_entry translation_form(const catalog_entry& translation, uint32_t form) noexcept;
+// Form `form` of the translation of entry `entry`, which holds its forms one
+// after another, each ended by a NUL but the last: the bytes up to the next
+// NUL. A form past those the translation holds gives the first form.
+catalog_entry translation_form(const lookup_tables& tables, int32_t entry, uint32_t form) noexcept;
 
 }  // namespace qz

@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t largest_table = uint32_t{1} << 29;
 
 #if defined(_MSC_VER) && !defined(__clang__)
-uint64_t multiply_high(uint64_t a, uint64_t b) { return __umulh(a, b); }
 uint64_t multiply_fold(uint64_t a, uint64_t b) {
     uint64_t high;
     uint64_t low = _umul128(a, b, &high);
@@ -24,9 +23,6 @@ uint64_t multiply_fold(uint64_t a, uint64_t b) {
 }
 #else
 __extension__ typedef unsigned __int128 wide_product;
-uint64_t multiply_high(uint64_t a, uint64_t b) {
-    return static_cast<uint64_t>((static_cast<wide_product>(a) * b) >> 64);
-}
 // The 128-bit product folded to 64 bits: every input bit reaches every
 // output bit, so keys that differ in one byte (msg000017, msg000018) land
 // far apart.
@@ -97,18 +93,6 @@ void insert(msgid_index& index, const msgid_slot& entry) {
 }
 
 }  // namespace
-
-uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
-    // Every bit of the hash mixed into every other (two multiply and
-    // xor-shift rounds), then scaled to the slot count by the product's
-    // high half: no division, no power of two needed.
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdu;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53u;
-    hash ^= hash >> 33;
-    return static_cast<uint32_t>(multiply_high(hash, slot_count));
-}
 
 uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);

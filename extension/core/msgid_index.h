@@ -66,7 +66,17 @@ int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const cha
 void release_msgid_index(msgid_index* index) noexcept;
 
 // The slot a hash starts its probes at: hashes that differ in their last
-// bits only (as weak hashes of numbered keys do) land far apart.
-uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept;
+// bits only (as weak hashes of numbered keys do) land far apart. Every bit
+// of the hash is mixed into every other (two multiply and xor-shift
+// rounds), then scaled to the slot count by the high half of a product: no
+// division, no power of two needed.
+inline uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    hash ^= hash >> 33;
+    return static_cast<uint32_t>(((hash >> 32) * slot_count) >> 32);
+}
 
 }  // namespace qz

@@ -42,6 +42,7 @@ struct string_survey {
 };
 
 uint64_t laid_out(uint32_t length, const string_layout& layout) {
+    if (layout.header_size == 0) return length;
     uint64_t size = uint64_t{layout.header_size} + length + 1;
     return (size + layout_alignment - 1) / layout_alignment * layout_alignment;
 }
@@ -86,18 +87,8 @@ void place_from(char* block, const char* range, const unsigned char* descriptors
     for (uint32_t index = 0; index < count; ++index) {
         uint32_t length = string_length(descriptors, index);
         if (length == 0) continue;
-        const char* source = range + (string_offset(descriptors, index) - range_start);
-        if (layout.header_size == 0) {
-            std::memcpy(block + next, source, length);
-            next += length;
-            continue;
-        }
-        char* header = block + next;
-        char* bytes = header + layout.header_size;
-        std::memcpy(bytes, source, length);
-        bytes[length] = '\0';
-        std::memset(bytes + length + 1, 0, laid_out(length, layout) - layout.header_size - length - 1);
-        if (layout.write_header != nullptr) layout.write_header(header, bytes, length);
+        place_string(block + next, range + (string_offset(descriptors, index) - range_start),
+                     length, layout);
         next += static_cast<size_t>(laid_out(length, layout));
     }
 }
@@ -161,6 +152,24 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
 }
 
 }  // namespace
+
+uint64_t laid_out_size(uint32_t length, const string_layout& layout) noexcept {
+    return length == 0 ? 0 : laid_out(length, layout);
+}
+
+const char* place_string(char* at, const char* bytes, uint32_t length,
+                         const string_layout& layout) noexcept {
+    if (layout.header_size == 0) {
+        std::memcpy(at, bytes, length);
+        return at;
+    }
+    char* placed = at + layout.header_size;
+    std::memcpy(placed, bytes, length);
+    placed[length] = '\0';
+    std::memset(placed + length + 1, 0, laid_out(length, layout) - layout.header_size - length - 1);
+    if (layout.write_header != nullptr) layout.write_header(at, placed, length);
+    return placed;
+}
 
 uint32_t read_le32(const unsigned char* at) noexcept {
     return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |

@@ -23,6 +23,16 @@ struct string_layout {
     void (*write_header)(void* header, const char* bytes, uint32_t length) = nullptr;
 };
 
+// Bytes a string of `length` bytes takes in `layout` (0 for an empty one
+// laid out with a header: empty strings own no bytes).
+uint64_t laid_out_size(uint32_t length, const string_layout& layout) noexcept;
+
+// Lays a string of at least one byte out at `at`, which has room for
+// laid_out_size: its header, bytes and NUL with a header, the bytes alone
+// without. Returns where its bytes begin.
+const char* place_string(char* at, const char* bytes, uint32_t length,
+                         const string_layout& layout) noexcept;
+
 // A table of strings read from one file: entries in the file's order, their
 // bytes in one block (null when every string is empty).
 struct string_table {

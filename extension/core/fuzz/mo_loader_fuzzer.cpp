@@ -110,8 +110,8 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
                        (msgid.length == 0 ||
                         std::memcmp(tables.msgids[found].bytes, msgid.bytes, msgid.length) == 0),
                    "lookup answers an equal msgid");
-        catalog_entry form = translation_form(tables.translations[found], 1);
-        fuzz_check(form.length <= tables.translations[found].length, "a form lies in its translation");
+        catalog_entry form = translation_form(tables, found, 1);
+        fuzz_check(form.length <= tables.translations[found].length, "a form is no longer than its translation");
     }
 }
 

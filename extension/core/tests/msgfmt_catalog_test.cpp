@@ -7,7 +7,7 @@
 
 #include "find_message.h"
 #include "loaded_file.h"
-#include "message_lookup.h"
+#include "translation_forms.h"
 #include "temp_dir.h"
 
 using namespace qz;
@@ -50,8 +50,12 @@ std::string lookup(const loaded_file& file, const std::string& key) {
 std::string plural_lookup(const loaded_file& file, const std::string& singular, uint32_t form) {
     int32_t i = find_singular(singular.data(), static_cast<uint32_t>(singular.size()),
                               file.contents.msgids.count, file.contents.msgids.entries);
-    return i < 0 ? "<missing>"
-                 : entry_text(translation_form(file.contents.translations.entries[i], form));
+    if (i < 0) return "<missing>";
+    translation_forms forms;
+    EXPECT_TRUE(lay_out_forms(file.contents.translations, string_layout{}, forms));
+    std::string text = entry_text(form_of(forms, file.contents.translations.entries, i, form));
+    release_translation_forms(forms);
+    return text;
 }
 
 TEST(MsgfmtCatalog, CatalogMadeByMsgfmtLoadsAndTranslates) {
