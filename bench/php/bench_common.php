@@ -42,6 +42,26 @@ function mo_messages(string $path): array
     return $messages;
 }
 
+// A little-endian MO file of msgid => translation, the msgids sorted as the
+// format wants them.
+function mo_bytes(array $messages): string
+{
+    $ids = array_map('strval', array_keys($messages));
+    sort($ids, SORT_STRING);
+    $n = count($ids);
+    $strings = 28 + 16 * $n;
+    $descriptors = ['', ''];
+    $data = '';
+    foreach ([0, 1] as $column) {
+        foreach ($ids as $id) {
+            $text = $column === 0 ? $id : (string)$messages[$id];
+            $descriptors[$column] .= pack('V2', strlen($text), $strings + strlen($data));
+            $data .= $text . "\0";
+        }
+    }
+    return pack('V7', 0x950412de, 0, $n, 28, 28 + 8 * $n, 0, 0) . $descriptors[0] . $descriptors[1] . $data;
+}
+
 // The keys both gettext() and qzgettext() can be asked for: not the header
 // entry, and no plural pairs (their msgid holds a NUL byte, which
 // gettext() would cut short).

@@ -3,7 +3,7 @@
 // with file_get_contents(), in one process. Each selection names a domain
 // no earlier one used, so every qzsetlocale() makes a new slot and reads
 // its file; the files are hard links of one catalog, so every read comes
-// from the same, warm page cache.
+// from the same, warm page cache. The second language's files are copies.
 //
 // Both mostly pay for touching memory the process never used before (page
 // faults), so the faults are counted too: a read whose string is freed at
@@ -78,7 +78,8 @@ foreach (array_slice($argv, 2) as $argument) {
             exit(1);
         }
     });
-    // A second language of the same slot reads only its translations.
+    // A second language of the same slot, with the same msgids in another
+    // file: read whole, its msgids then shared with the first language's.
     $second = timed($rounds, function (int $r) use ($root, $domain, $label) {
         if (qzsetlocale('second', "{$domain}_$r", $root) !== 2) {
             fwrite(STDERR, "$label, round $r: second selection failed\n");

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Benchmarks of php_qzgettext against what a PHP user would use instead:
-# lookups against PHP's bundled gettext() with strrev() as the floor, the
-# first selection of a catalog against file_get_contents(), and the resident
-# memory a loaded catalog adds. Catalogs: one of 20000 messages made with
-# msgfmt here, and real ones that Debian packages install under
-# /usr/share/locale. Prints the results as Markdown tables on standard output.
+# lookups against PHP's bundled gettext() and a user function over a PHP
+# array (built at run time, and cached by opcache), with strrev() as the
+# floor; plural lookups against ngettext(); the first selection of a catalog
+# against file_get_contents(); the resident memory a loaded catalog adds, and
+# that of further languages of one domain. Catalogs: one of 20000 messages
+# and one of 20000 numbered msgids made with msgfmt here, and real ones that
+# Debian packages install under /usr/share/locale. Prints the results as
+# Markdown tables on standard output. Lookups run with opcache on.
 #
 #   bash bench/php/run.sh [--quick]
 #
@@ -42,25 +45,35 @@ if ! "$php" -n -r 'exit(function_exists("gettext") ? 0 : 1);'; then
     fail "PHP's gettext extension is missing (Debian: php8.2-cli ships it)"
 fi
 with_module=(-n "${gettext_ext[@]}" -d "extension=$module")
+with_opcache=(-d zend_extension=opcache.so -d opcache.enable_cli=1)
+"$php" -n "${with_opcache[@]}" -r 'exit(function_exists("opcache_get_status") && opcache_get_status() ? 0 : 1);' ||
+  fail "opcache cannot be loaded (Debian: php8.2-opcache)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The large catalog, and hard links of every measured catalog under fresh
-# domain names for the load rounds (plus a "second" language of each).
+# The large catalog, the numbered one, and for the load rounds hard links of
+# every measured catalog under fresh domain names, plus a "second" language
+# of each: copies, other files with the same msgids (a link would be the
+# same file, which the module shares instead of reading).
 "$php" -n "$here/make_po.php" 20000 > "$work/bench.po"
+"$php" -n -r 'echo "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  for ($i = 0; $i < 20000; $i++) printf("msgid \"msg%06d\"\nmsgstr \"Nachricht %06d\"\n\n", $i, $i);' > "$work/sequential.po"
 mkdir -p "$work/locale/$language/LC_MESSAGES" "$work/load/$language/LC_MESSAGES" "$work/load/second/LC_MESSAGES"
 msgfmt -o "$work/locale/$language/LC_MESSAGES/bench.mo" "$work/bench.po"
+msgfmt -o "$work/locale/$language/LC_MESSAGES/sequential.mo" "$work/sequential.po"
 link_for_load() {  # source file, domain
   cp "$1" "$work/load/$2.mo"
   for r in $(seq 1 $((load_rounds + 1))); do
     ln "$work/load/$2.mo" "$work/load/$language/LC_MESSAGES/$2_$r.mo"
-    ln "$work/load/$2.mo" "$work/load/second/LC_MESSAGES/$2_$r.mo"
+    cp "$work/load/$2.mo" "$work/load/second/LC_MESSAGES/$2_$r.mo"
   done
 }
 link_for_load "$work/locale/$language/LC_MESSAGES/bench.mo" bench
 
-lookups=("bench=$work/locale:$language:bench")
+lookups=("bench=$work/locale:$language:bench" "sequential=$work/locale:$language:sequential")
+plurals=()
+languages=("bench=$work/locale/$language/LC_MESSAGES/bench.mo")
 loads=("bench=$work/load:$language:bench")
 memory=("bench=$work/locale:$language:bench" "bench, after another=$work/load:$language:bench_2:bench_1")
 for domain in $domains; do
@@ -68,6 +81,11 @@ for domain in $domains; do
   [ -f "$file" ] || continue
   lookups+=("$domain=/usr/share/locale:$language:$domain")
   memory+=("$domain=/usr/share/locale:$language:$domain")
+  languages+=("$domain=$file")
+  for plural_language in $language ${BENCH_PLURAL_LANGUAGES:-ru}; do
+    [ -f "/usr/share/locale/$plural_language/LC_MESSAGES/$domain.mo" ] &&
+      plurals+=("$domain $plural_language=/usr/share/locale:$plural_language:$domain")
+  done
   link_for_load "$file" "$domain"
   loads+=("$domain=$work/load:$language:$domain")
 done
@@ -81,11 +99,15 @@ echo "- clock: ${BENCH_CLOCK:-processor time}; $rounds rounds of ${ms} ms loops;
 echo
 echo "## Lookups, every key of the catalog in random order"
 echo
-"$php" "${with_module[@]}" "$here/lookup_bench.php" --rounds="$rounds" --ms="$ms" "${lookups[@]}"
+"$php" "${with_module[@]}" "${with_opcache[@]}" "$here/lookup_bench.php" --work="$work" --rounds="$rounds" --ms="$ms" "${lookups[@]}"
 echo
 echo "## Lookups, 256 keys of each catalog (a page's strings, hot in the caches)"
 echo
-"$php" "${with_module[@]}" "$here/lookup_bench.php" --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
+"$php" "${with_module[@]}" "${with_opcache[@]}" "$here/lookup_bench.php" --work="$work" --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
+echo
+echo "## Plural lookups, every plural entry with counts from 0 to 99"
+echo
+"$php" "${with_module[@]}" "${with_opcache[@]}" "$here/plural_bench.php" --rounds="$rounds" --ms="$ms" "${plurals[@]}"
 echo
 echo "## First selection of a catalog against file_get_contents()"
 echo
@@ -94,6 +116,10 @@ echo
 echo "## Resident memory a loaded catalog adds (median of $children processes)"
 echo
 "$php" -n "$here/memory_bench.php" "$module" "$children" "${memory[@]}"
+echo
+echo "## Resident memory of ten languages of one domain (median of $children processes)"
+echo
+"$php" -n "$here/language_memory_bench.php" "$module" "$children" "${languages[@]}"
 echo
 echo "- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
