@@ -1,6 +1,7 @@
 <?php
-// Helpers shared by the benchmark scripts: reading an MO file's strings,
-// medians and the result table.
+// Helpers shared by the benchmark scripts: the clock, keys, medians and the
+// result table. Catalogs are read and written with the test suite's helpers.
+require_once __DIR__ . '/../../extension/tests/catalogs.inc';
 
 // The process's processor time (user and system) in nanoseconds. On a
 // shared machine this leaves out the time other processes hold the
@@ -19,47 +20,6 @@ function now_ns(): int
     static $wall = null;
     $wall ??= getenv('BENCH_CLOCK') === 'wall';
     return $wall ? hrtime(true) : cpu_ns();
-}
-
-// msgid => translation of a little-endian MO file, in file order.
-function mo_messages(string $path): array
-{
-    $bytes = file_get_contents($path);
-    if ($bytes === false || strlen($bytes) < 28) {
-        throw new RuntimeException("cannot read $path");
-    }
-    $header = unpack('Vmagic/Vrevision/Vcount/Vids/Vstrs', $bytes);
-    if ($header['magic'] !== 0x950412de) {
-        throw new RuntimeException("$path: not a little-endian MO file");
-    }
-    $messages = [];
-    for ($i = 0; $i < $header['count']; $i++) {
-        $id = unpack('Vlength/Voffset', $bytes, $header['ids'] + 8 * $i);
-        $str = unpack('Vlength/Voffset', $bytes, $header['strs'] + 8 * $i);
-        $messages[substr($bytes, $id['offset'], $id['length'])] =
-            substr($bytes, $str['offset'], $str['length']);
-    }
-    return $messages;
-}
-
-// A little-endian MO file of msgid => translation, the msgids sorted as the
-// format wants them.
-function mo_bytes(array $messages): string
-{
-    $ids = array_map('strval', array_keys($messages));
-    sort($ids, SORT_STRING);
-    $n = count($ids);
-    $strings = 28 + 16 * $n;
-    $descriptors = ['', ''];
-    $data = '';
-    foreach ([0, 1] as $column) {
-        foreach ($ids as $id) {
-            $text = $column === 0 ? $id : (string)$messages[$id];
-            $descriptors[$column] .= pack('V2', strlen($text), $strings + strlen($data));
-            $data .= $text . "\0";
-        }
-    }
-    return pack('V7', 0x950412de, 0, $n, 28, 28 + 8 * $n, 0, 0) . $descriptors[0] . $descriptors[1] . $data;
 }
 
 // The keys both gettext() and qzgettext() can be asked for: not the header

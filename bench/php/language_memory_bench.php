@@ -19,7 +19,7 @@ echo table_head(['catalog', 'file bytes', 'first language', 'each further langua
                  'a language with its own msgids']);
 foreach (array_slice($argv, 3) as $argument) {
     [$label, $file] = explode('=', $argument, 2);
-    $messages = mo_messages($file);
+    $messages = qz_mo_entries($file);
     // Ten copies, and one catalog whose msgids all differ (and one more).
     foreach (range(0, 9) as $i) {
         @mkdir("$work/l$i/LC_MESSAGES", 0777, true);
@@ -30,7 +30,7 @@ foreach (array_slice($argv, 3) as $argument) {
     foreach ($messages as $id => $translation) {
         $own[$id === '' ? '' : "own: $id"] = $translation;
     }
-    file_put_contents("$work/own/LC_MESSAGES/bench.mo", mo_bytes($own));
+    file_put_contents("$work/own/LC_MESSAGES/bench.mo", qz_mo_bytes($own));
 
     $figures = ['first' => [], 'same' => [], 'own' => []];
     for ($c = 0; $c < (int)$children; $c++) {

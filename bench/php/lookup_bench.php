@@ -173,7 +173,7 @@ foreach ($catalogs as $argument) {
         exit(1);
     }
     [, $label, $root, $language, $domain] = $m;
-    $messages = mo_messages("$root/$language/LC_MESSAGES/$domain.mo");
+    $messages = qz_mo_entries("$root/$language/LC_MESSAGES/$domain.mo");
     runtime_table::$messages = [];
     foreach ($messages as $id => $translation) {
         runtime_table::$messages[fresh_copies([(string)$id])[0]] = $translation;

@@ -82,7 +82,7 @@ foreach ($catalogs as $argument) {
     $entries = [];
     $plurals = 0;
     mt_srand(11);
-    foreach (mo_messages("$root/$language/LC_MESSAGES/$domain.mo") as $id => $translation) {
+    foreach (qz_mo_entries("$root/$language/LC_MESSAGES/$domain.mo") as $id => $translation) {
         $id = (string)$id;
         $nul = strpos($id, "\0");
         if ($nul === false || strpos($id, "\x04") !== false) {
