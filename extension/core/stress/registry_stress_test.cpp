@@ -381,7 +381,16 @@ TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased)
     std::thread writer([&] {
         for (int round = 1; round <= 200; ++round) {
             temp_dir::write_file(next, versions[round % 2]);
-            std::filesystem::rename(next, path);
+            // Windows refuses to replace a file some reader holds open at
+            // that moment (wine always, Windows unless every reader shares
+            // deletion): a deployment tries again.
+            std::error_code refused;
+            for (int attempt = 0; attempt < 1000; ++attempt) {
+                std::filesystem::rename(next, path, refused);
+                if (!refused) break;
+                std::this_thread::yield();
+            }
+            ASSERT_FALSE(refused) << refused.message();
             {
                 std::lock_guard<std::mutex> lock(registry_mutex);
                 mark_every_catalog(registry);
