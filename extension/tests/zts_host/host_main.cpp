@@ -32,28 +32,26 @@ struct thread_result {
     long failed_requests = 0;
     long checks = 0;
     long wrong = 0;
-    std::vector<std::string> samples;   // first wrong results and failures
+    std::vector<std::string> samples;  // first wrong results and failures
 };
 
 struct run_plan {
     const host_options* options;
     std::string script;
-    thread_gate* opening_gate;   // passed by the steady threads' first requests
+    thread_gate* opening_gate;  // passed by the steady threads' first requests
 };
 
-void keep_sample(thread_result& result, const std::string& text)
-{
+void keep_sample(thread_result& result, const std::string& text) {
     if (result.samples.size() < sample_limit) {
         result.samples.push_back(text);
     }
 }
 
-void run_requests(const run_plan& plan, int thread, int first, int last, thread_result& result)
-{
+void run_requests(const run_plan& plan, int thread, int first, int last, thread_result& result) {
     for (int request = first; request < last; ++request) {
         result.sink.output.clear();
-        const int status = engine_run_request(plan.script.c_str(), thread, request,
-                                              plan.options->leak_canary);
+        const int status =
+            engine_run_request(plan.script.c_str(), thread, request, plan.options->leak_canary);
         const request_outcome outcome = read_request_output(result.sink.output);
         ++result.requests;
         result.checks += outcome.checks;
@@ -65,8 +63,8 @@ void run_requests(const run_plan& plan, int thread, int first, int last, thread_
         if (status != 0 || !outcome.complete) {
             ++result.failed_requests;
             keep_sample(result, "thread " + std::to_string(thread) + " request " +
-                                    std::to_string(request) + " did not finish; output: " +
-                                    result.sink.output);
+                                    std::to_string(request) +
+                                    " did not finish; output: " + result.sink.output);
         }
     }
 }
@@ -75,8 +73,7 @@ void run_requests(const run_plan& plan, int thread, int first, int last, thread_
 // first request and holds them still while the host measures memory; in
 // the first request, the opening gate lets the script make each of its
 // first selections on all threads at the same moment.
-void steady_thread(const run_plan& plan, int thread, thread_gate& gate, thread_result& result)
-{
+void steady_thread(const run_plan& plan, int thread, thread_gate& gate, thread_result& result) {
     engine_thread_attach();
     engine_set_sink(&result.sink);
     engine_set_gate(plan.opening_gate);
@@ -85,10 +82,10 @@ void steady_thread(const run_plan& plan, int thread, thread_gate& gate, thread_r
     engine_set_gate(nullptr);
     gate_leave(*plan.opening_gate);
     run_requests(plan, thread, 1, plan.options->warmup, result);
-    gate_pass(gate);   // warmed up: measured now
+    gate_pass(gate);  // warmed up: measured now
     gate_pass(gate);
     run_requests(plan, thread, plan.options->warmup, plan.options->requests, result);
-    gate_pass(gate);   // done: measured again
+    gate_pass(gate);  // done: measured again
     gate_pass(gate);
     engine_set_sink(nullptr);
     engine_thread_detach();
@@ -96,8 +93,7 @@ void steady_thread(const run_plan& plan, int thread, thread_gate& gate, thread_r
 
 // A thread that starts after everything is loaded, runs a few requests
 // and ends, as servers replace their threads.
-void late_thread(const run_plan& plan, int thread, thread_result& result)
-{
+void late_thread(const run_plan& plan, int thread, thread_result& result) {
     engine_thread_attach();
     engine_set_sink(&result.sink);
     const int first = plan.options->requests;
@@ -106,23 +102,26 @@ void late_thread(const run_plan& plan, int thread, thread_result& result)
     engine_thread_detach();
 }
 
-std::string ini_quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
+std::string ini_quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string engine_settings(const host_options& options, const run_grid& grid)
-{
+std::string engine_settings(const host_options& options, const run_grid& grid) {
     std::string preloaded;
     for (const std::string& language : grid.preloaded) {
         preloaded += (preloaded.empty() ? "" : ",") + language;
     }
     // Level 3 at module start shows the preload's load attempts; requests
     // raise it around their selections only.
-    return "extension=" + ini_quoted(options.module) + "\n"
-           "qzgettext.preloadDirectory=" + ini_quoted(grid.roots[0]) + "\n"
-           "qzgettext.preloadDomain=" + ini_quoted(grid.preload_domain) + "\n"
-           "qzgettext.preloadLanguages=" + ini_quoted(preloaded) + "\n"
+    return "extension=" + ini_quoted(options.module) +
+           "\n"
+           "qzgettext.preloadDirectory=" +
+           ini_quoted(grid.roots[0]) +
+           "\n"
+           "qzgettext.preloadDomain=" +
+           ini_quoted(grid.preload_domain) +
+           "\n"
+           "qzgettext.preloadLanguages=" +
+           ini_quoted(preloaded) +
+           "\n"
            "qzgettext.logLevel=3\n"
            "error_reporting=-1\n"
            "display_errors=0\n"
@@ -135,23 +134,22 @@ std::string engine_settings(const host_options& options, const run_grid& grid)
            "variables_order=EGPCS\n";
 }
 
-void print_usage(const char* when, const process_usage& use)
-{
+void print_usage(const char* when, const process_usage& use) {
     std::printf("process %s: resident %ld KiB, C heap in use %zu bytes, %ld open descriptors\n",
                 when, use.resident_kib, use.heap_in_use, use.open_descriptors);
 }
 
 int check_usage(const host_options& options, const process_usage& before,
-                const process_usage& after)
-{
+                const process_usage& after) {
     int faults = 0;
     const long resident_growth = after.resident_kib - before.resident_kib;
-    const long heap_growth = static_cast<long>(after.heap_in_use) -
-                             static_cast<long>(before.heap_in_use);
-    std::printf("memory growth over %d requests per thread: resident %+ld KiB (limit %ld), "
-                "C heap %+ld bytes (limit %ld)\n",
-                options.requests - options.warmup, resident_growth, options.resident_growth_kib,
-                heap_growth, options.heap_growth_bytes);
+    const long heap_growth =
+        static_cast<long>(after.heap_in_use) - static_cast<long>(before.heap_in_use);
+    std::printf(
+        "memory growth over %d requests per thread: resident %+ld KiB (limit %ld), "
+        "C heap %+ld bytes (limit %ld)\n",
+        options.requests - options.warmup, resident_growth, options.resident_growth_kib,
+        heap_growth, options.heap_growth_bytes);
     if (before.resident_kib < 0 || after.resident_kib < 0) {
         std::printf("FAULT: resident size unreadable\n");
         ++faults;
@@ -172,8 +170,7 @@ int check_usage(const host_options& options, const process_usage& before,
     return faults;
 }
 
-int check_requests(const host_options& options, const std::vector<thread_result>& results)
-{
+int check_requests(const host_options& options, const std::vector<thread_result>& results) {
     long requests = 0;
     long failed = 0;
     long checks = 0;
@@ -206,8 +203,7 @@ int check_requests(const host_options& options, const std::vector<thread_result>
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     host_options options;
     if (parse_host_options(argc, argv, options) != 0) {
@@ -250,11 +246,11 @@ int main(int argc, char** argv)
         threads.emplace_back(steady_thread, std::cref(plan), t, std::ref(gate),
                              std::ref(results[static_cast<size_t>(t)]));
     }
-    gate_pass(gate);   // every thread starts its first request now
-    gate_pass(gate);   // warm-up finished
+    gate_pass(gate);  // every thread starts its first request now
+    gate_pass(gate);  // warm-up finished
     const process_usage before = process_usage_now();
     gate_pass(gate);
-    gate_pass(gate);   // all requests finished
+    gate_pass(gate);  // all requests finished
     const process_usage after = process_usage_now();
     gate_pass(gate);
     for (std::thread& thread : threads) {

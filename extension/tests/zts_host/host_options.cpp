@@ -7,8 +7,7 @@
 
 namespace {
 
-bool option_value(const char* argument, const char* name, const char*& value)
-{
+bool option_value(const char* argument, const char* name, const char*& value) {
     const size_t length = std::strlen(name);
     if (std::strncmp(argument, name, length) != 0 || argument[length] != '=') {
         return false;
@@ -17,15 +16,13 @@ bool option_value(const char* argument, const char* name, const char*& value)
     return true;
 }
 
-bool read_count(const char* text, long minimum, long& number)
-{
+bool read_count(const char* text, long minimum, long& number) {
     char* end = nullptr;
     number = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && number >= minimum;
 }
 
-std::vector<std::string> split_list(const std::string& text)
-{
+std::vector<std::string> split_list(const std::string& text) {
     std::vector<std::string> items;
     size_t start = 0;
     while (start <= text.size()) {
@@ -43,8 +40,7 @@ std::vector<std::string> split_list(const std::string& text)
 
 }  // namespace
 
-int parse_host_options(int argc, char** argv, host_options& options)
-{
+int parse_host_options(int argc, char** argv, host_options& options) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const char* value = nullptr;
@@ -60,7 +56,8 @@ int parse_host_options(int argc, char** argv, host_options& options)
             options.requests = static_cast<int>(number);
         } else if (option_value(argument, "--warmup", value) && read_count(value, 1, number)) {
             options.warmup = static_cast<int>(number);
-        } else if (option_value(argument, "--churn-threads", value) && read_count(value, 0, number)) {
+        } else if (option_value(argument, "--churn-threads", value) &&
+                   read_count(value, 0, number)) {
             options.churn_threads = static_cast<int>(number);
         } else if (option_value(argument, "--churn-requests", value) &&
                    read_count(value, 1, number)) {
@@ -92,8 +89,7 @@ int parse_host_options(int argc, char** argv, host_options& options)
     return 0;
 }
 
-int read_run_grid(const std::string& path, run_grid& grid)
-{
+int read_run_grid(const std::string& path, run_grid& grid) {
     std::ifstream file(path);
     if (!file) {
         std::printf("cannot read %s\n", path.c_str());

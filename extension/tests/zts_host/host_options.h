@@ -1,5 +1,4 @@
-#ifndef QZ_HOST_OPTIONS_H
-#define QZ_HOST_OPTIONS_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -42,5 +41,3 @@ struct run_grid {
 
 // 0 when the file was read and names everything.
 int read_run_grid(const std::string& path, run_grid& grid);
-
-#endif

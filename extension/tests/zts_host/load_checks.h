@@ -1,5 +1,4 @@
-#ifndef QZ_LOAD_CHECKS_H
-#define QZ_LOAD_CHECKS_H
+#pragma once
 
 #include "host_options.h"
 #include "load_tally.h"
@@ -11,5 +10,3 @@
 // preloaded ones at module start; only the missing language may fail to
 // load; a language keeps one index per slot. Returns the number of faults.
 int check_loads(const load_tally& tally, const run_grid& grid);
-
-#endif

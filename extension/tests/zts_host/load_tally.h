@@ -1,5 +1,4 @@
-#ifndef QZ_LOAD_TALLY_H
-#define QZ_LOAD_TALLY_H
+#pragma once
 
 #include <map>
 #include <set>
@@ -24,14 +23,14 @@ struct load_attempt {
 };
 
 struct load_tally {
-    std::vector<load_attempt> pending;        // attempts not yet tied to a slot
-    std::map<slot_language, long> loads;      // catalog files read
-    std::map<slot_language, long> failed;     // attempts at a missing file
-    std::map<slot_language, std::set<long>> indices;   // language indices reported
+    std::vector<load_attempt> pending;                // attempts not yet tied to a slot
+    std::map<slot_language, long> loads;              // catalog files read
+    std::map<slot_language, long> failed;             // attempts at a missing file
+    std::map<slot_language, std::set<long>> indices;  // language indices reported
     std::map<std::string, std::set<long>> slot_numbers;
     long selections = 0;
-    long unexpected = 0;                      // log lines no request should cause
-    std::vector<std::string> unexpected_samples;   // the first few of them
+    long unexpected = 0;                          // log lines no request should cause
+    std::vector<std::string> unexpected_samples;  // the first few of them
 };
 
 void tally_log_line(load_tally& tally, const std::string& line);
@@ -40,5 +39,3 @@ void tally_log_line(load_tally& tally, const std::string& line);
 void tally_end_startup(load_tally& tally, const std::string& preload_key);
 
 void tally_merge(load_tally& into, const load_tally& from);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QZ_THREADED_SAPI_H
-#define QZ_THREADED_SAPI_H
+#pragma once
 
 #include <string>
 
@@ -45,5 +44,3 @@ void engine_thread_detach();
 // unreleased, which the debug engine must report at request end.
 // 0 when the request started and the script ran to its end.
 int engine_run_request(const char* script, int thread, int request, bool leak_canary);
-
-#endif
