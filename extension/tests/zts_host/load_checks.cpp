@@ -55,8 +55,7 @@ int check_indices(const load_tally& tally, const run_grid& grid, const std::stri
                   const std::string& preload_key) {
     int faults = 0;
     std::set<long> used;
-    for (size_t i = 0; i < grid.languages.size(); ++i) {
-        const std::string& language = grid.languages[i];
+    for (const std::string& language : catalog_names(grid)) {
         const auto found = tally.indices.find({key, language});
         if (found == tally.indices.end() || found->second.size() != 1 ||
             *found->second.begin() < 1) {
@@ -67,7 +66,7 @@ int check_indices(const load_tally& tally, const run_grid& grid, const std::stri
         const long index = *found->second.begin();
         if (!used.insert(index).second) {
             faults +=
-                fault("%s in %s: index shared with another language", language, printable_key(key));
+                fault("%s in %s: index shared with another name", language, printable_key(key));
         }
         if (key == preload_key) {
             for (size_t p = 0; p < grid.preloaded.size(); ++p) {
@@ -91,8 +90,9 @@ int check_indices(const load_tally& tally, const run_grid& grid, const std::stri
 
 void print_load_table(const load_tally& tally, const run_grid& grid,
                       const std::vector<std::string>& keys) {
-    std::printf("catalog reads per (slot, language):\n  %-6s", "slot");
-    for (const std::string& language : grid.languages) {
+    const std::vector<std::string> names = catalog_names(grid);
+    std::printf("names loaded per slot (linked names share the file's catalog):\n  %-6s", "slot");
+    for (const std::string& language : names) {
         std::printf(" %4s", language.c_str());
     }
     std::printf(" %4s  key\n", grid.missing.c_str());
@@ -102,7 +102,7 @@ void print_load_table(const load_tally& tally, const run_grid& grid,
                               ? *number->second.begin()
                               : -1;
         std::printf("  %-6ld", slot);
-        for (const std::string& language : grid.languages) {
+        for (const std::string& language : names) {
             const auto count = tally.loads.find({key, language});
             std::printf(" %4ld", count != tally.loads.end() ? count->second : 0L);
         }
@@ -127,13 +127,14 @@ int check_loads(const load_tally& tally, const run_grid& grid) {
     const std::string preload_key = grid.roots[0] + "\n" + grid.preload_domain;
     print_load_table(tally, grid, keys);
 
+    const std::vector<std::string> names = catalog_names(grid);
     int faults = check_slots(tally, keys, preload_key);
     for (const std::string& key : keys) {
-        for (const std::string& language : grid.languages) {
+        for (const std::string& language : names) {
             const auto count = tally.loads.find({key, language});
             if (count == tally.loads.end() || count->second != 1) {
                 faults +=
-                    fault("%s in %s: catalog not read exactly once", language, printable_key(key));
+                    fault("%s in %s: name not loaded exactly once", language, printable_key(key));
             }
         }
         faults += check_indices(tally, grid, key, preload_key);
@@ -142,9 +143,20 @@ int check_loads(const load_tally& tally, const run_grid& grid) {
     for (const auto& entry : tally.loads) {
         loads += entry.second;
     }
-    if (loads != static_cast<long>(keys.size() * grid.languages.size())) {
-        faults += fault("%s catalog reads in all, more than one per slot and language",
+    if (loads != static_cast<long>(keys.size() * names.size())) {
+        faults += fault("%s names loaded in all, more than one load per slot and name",
                         std::to_string(loads));
+    }
+    long reloads = 0;
+    for (const auto& entry : tally.reloads) {
+        reloads += entry.second;
+    }
+    std::printf("changed catalog files read again: %ld\n", reloads);
+    if (grid.replaced.empty() && reloads != 0) {
+        faults += fault("%s files read again though none changed", std::to_string(reloads));
+    }
+    if (!grid.replaced.empty() && reloads == 0) {
+        faults += fault("files replaced, but none was read again%s", "");
     }
     long missing_attempts = 0;
     for (const auto& [where, count] : tally.failed) {

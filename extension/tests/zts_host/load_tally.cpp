@@ -19,6 +19,7 @@ const std::string preload_list_marker = "Attempting to load: languages ";
 const std::string attempt_marker = "Attempting to load: language ";
 const std::string not_found_marker = "Failed to open gettext file for: ";
 const std::string selected_marker = "Locale set to: ";
+const std::string reloaded_marker = "Reloaded gettext file for: ";
 
 // The text after `marker`, or false when the line does not hold it.
 bool text_after(const std::string& line, const std::string& marker, std::string& rest) {
@@ -84,6 +85,14 @@ void settle_attempts(load_tally& tally, const std::string& key, const std::strin
         ++(attempt.failed ? tally.failed : tally.loads)[{key, locale}];
     }
     tally.pending.clear();
+    for (const std::string& language : tally.pending_reloads) {
+        if (language != locale) {
+            note_unexpected(tally, "reload of " + language + " settled by: " + line);
+            continue;
+        }
+        ++tally.reloads[{key, locale}];
+    }
+    tally.pending_reloads.clear();
 }
 
 }  // namespace
@@ -109,6 +118,10 @@ void tally_log_line(load_tally& tally, const std::string& line) {
             return;
         }
         tally.pending.back().failed = true;
+        return;
+    }
+    if (text_after(line, reloaded_marker, rest)) {
+        tally.pending_reloads.push_back(first_word(rest));
         return;
     }
     if (text_after(line, selected_marker, rest)) {
@@ -152,6 +165,9 @@ void tally_merge(load_tally& into, const load_tally& from) {
     for (const auto& [where, count] : from.failed) {
         into.failed[where] += count;
     }
+    for (const auto& [where, count] : from.reloads) {
+        into.reloads[where] += count;
+    }
     for (const auto& [where, seen] : from.indices) {
         into.indices[where].insert(seen.begin(), seen.end());
     }
@@ -161,6 +177,9 @@ void tally_merge(load_tally& into, const load_tally& from) {
     into.selections += from.selections;
     for (const load_attempt& attempt : from.pending) {
         note_unexpected(into, "attempt never settled: " + attempt.language);
+    }
+    for (const std::string& language : from.pending_reloads) {
+        note_unexpected(into, "reload never settled: " + language);
     }
     into.unexpected += from.unexpected;
     for (const std::string& sample : from.unexpected_samples) {

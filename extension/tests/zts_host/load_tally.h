@@ -12,7 +12,9 @@
 // "Attempting to load: language ..." (and a failure report when the file
 // is missing) and then "Locale set to: <locale> (<index>) in (<slot>)
 // <key>", which names the slot; the preload at module start logs only the
-// attempts. One tally per thread: a thread's lines arrive in order.
+// attempts. A selection that found the file changed and read it again logs
+// "Reloaded gettext file for: <locale>" before it names the slot. One tally
+// per thread: a thread's lines arrive in order.
 
 using slot_language = std::pair<std::string, std::string>;  // slot key, language
 
@@ -24,8 +26,10 @@ struct load_attempt {
 
 struct load_tally {
     std::vector<load_attempt> pending;                // attempts not yet tied to a slot
-    std::map<slot_language, long> loads;              // catalog files read
+    std::vector<std::string> pending_reloads;         // reloads not yet tied to a slot
+    std::map<slot_language, long> loads;              // names loaded
     std::map<slot_language, long> failed;             // attempts at a missing file
+    std::map<slot_language, long> reloads;            // changed files read again
     std::map<slot_language, std::set<long>> indices;  // language indices reported
     std::map<std::string, std::set<long>> slot_numbers;
     long selections = 0;

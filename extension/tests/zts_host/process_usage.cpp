@@ -41,6 +41,10 @@ static long open_descriptors() {
 }
 
 process_usage process_usage_now() {
+    // Free pages the C heap keeps cached in its arenas (one per thread
+    // that allocated) go back to the system first: the resident size then
+    // shows what the process holds, not how its frees were spread.
+    malloc_trim(0);
     const struct mallinfo2 heap = mallinfo2();
     return process_usage{resident_kib(), heap.uordblks + heap.hblkhd, open_descriptors()};
 }

@@ -20,6 +20,7 @@ thread_local engine_sink* current_sink = nullptr;
 thread_local thread_gate* current_gate = nullptr;
 thread_local int current_thread = 0;
 thread_local int current_request = 0;
+thread_local int current_phase = 0;
 
 // The engine keeps a pointer to the ini text until it shuts down.
 char* ini_text = nullptr;
@@ -43,6 +44,7 @@ void write_log(const char* message, int) {
 void register_variables(zval* track_vars) {
     php_register_variable("QZ_THREAD", std::to_string(current_thread).c_str(), track_vars);
     php_register_variable("QZ_REQUEST", std::to_string(current_request).c_str(), track_vars);
+    php_register_variable("QZ_PHASE", std::to_string(current_phase).c_str(), track_vars);
 }
 
 void send_no_header(sapi_header_struct*, void*) {}
@@ -137,9 +139,10 @@ void engine_thread_attach() { ts_resource(0); }
 
 void engine_thread_detach() { ts_free_thread(); }
 
-int engine_run_request(const char* script, int thread, int request, bool leak_canary) {
+int engine_run_request(const char* script, int thread, int request, int phase, bool leak_canary) {
     current_thread = thread;
     current_request = request;
+    current_phase = phase;
     SG(options) |= SAPI_OPTION_NO_CHDIR;
     if (php_request_startup() == FAILURE) {
         php_request_shutdown(nullptr);
