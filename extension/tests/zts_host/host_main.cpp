@@ -444,6 +444,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The engine's own switch, read at its stop.
+    if (options.keep_module_loaded && setenv("ZEND_DONT_UNLOAD_MODULES", "1", 1) != 0) {
+        return 2;
+    }
+
     int faults = 0;
     process_usage first_stopped{};
     for (int run = 1; run <= options.engine_runs; ++run) {

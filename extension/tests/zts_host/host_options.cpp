@@ -93,6 +93,8 @@ int parse_host_options(int argc, char** argv, host_options& options) {
             options.heap_growth_bytes = number;
         } else if (std::strcmp(argument, "--leak-canary") == 0) {
             options.leak_canary = true;
+        } else if (std::strcmp(argument, "--keep-module-loaded") == 0) {
+            options.keep_module_loaded = true;
         } else {
             understood = read_count_option(argument, options);
         }

@@ -8,7 +8,7 @@
 //   [--threads=8] [--requests=1000] [--warmup=200] [--seconds=0]
 //   [--churn-threads=8] [--churn-requests=4]
 //   [--warmup-rounds=0] [--replace-rounds=0] [--replace-pause-ms=20]
-//   [--engine-runs=1]
+//   [--engine-runs=1] [--keep-module-loaded]
 //   [--resident-growth-kib=N] [--heap-growth-bytes=N] [--leak-canary]
 // Each of `threads` threads runs `warmup` requests, then memory is measured,
 // then requests up to `requests` in all (or for `seconds` when that is not
@@ -17,7 +17,10 @@
 // phases last as long as the replacements instead: `warmup-rounds` rounds
 // before the first measurement, `replace-rounds` before the second, each
 // round replacing every file with its next version. The whole run, engine
-// start to engine stop, is repeated `engine-runs` times in one process.
+// start to engine stop, is repeated `engine-runs` times in one process;
+// with `keep-module-loaded` the engine does not unload the module at its
+// stop, as when the module is compiled into the server: the module's own
+// stop must then leave nothing behind for the next start to find.
 struct host_options {
     std::string module;
     std::string work;
@@ -34,6 +37,7 @@ struct host_options {
     long resident_growth_kib = 1024;
     long heap_growth_bytes = 65536;
     bool leak_canary = false;
+    bool keep_module_loaded = false;
 };
 
 // 0 when every argument was understood; otherwise prints why.

@@ -56,7 +56,7 @@ function make_msgids(string $domain, int $messages): array
         }
     }
     array_push($ids, 'Shared one', 'Shared two', 'Grüße', '日本語', "tab\there");
-    return $ids;
+    return array_values(array_unique($ids));
 }
 
 // The entries of one catalog, for qz_msgfmt.
@@ -132,7 +132,7 @@ $labels = [];
 $replace = [];
 foreach ($domains as $domain) {
     $msgids = make_msgids($domain, (int) $options['messages']);
-    file_put_contents("$work/msgids-$domain.txt", implode("\n", $msgids) . "\n");
+    grid_write_msgids($work, $domain, $msgids);
     foreach ($roots as $tag => $root) {
         foreach ($languages as $language) {
             if ($versions === 1) {
