@@ -343,13 +343,13 @@ int run_engine(const host_options& options, const run_grid& grid, catalog_replac
         threads.emplace_back(replacing_thread_main, std::ref(plan), std::ref(replacer),
                              std::ref(gate), std::ref(replacing_result));
     }
-    int settles = 0;
-    auto settle = [&]() {
-        run_one(plan, plan.settle_script, settling_thread, settles++, late_phase, main_result);
+    // After each phase, with no other request running.
+    auto settle = [&](int phase) {
+        run_one(plan, plan.settle_script, settling_thread, phase, phase, main_result);
     };
     gate_pass(gate);  // every thread starts its first request now
     gate_pass(gate);  // warm-up finished
-    settle();
+    settle(warmup_phase);
     const process_usage before = process_usage_now();
     gate_pass(gate);
     if (options.seconds > 0 && !replacing) {
@@ -357,7 +357,7 @@ int run_engine(const host_options& options, const run_grid& grid, catalog_replac
         plan.measured_over = true;
     }
     gate_pass(gate);  // all requests finished
-    settle();
+    settle(measured_phase);
     const process_usage after = process_usage_now();
     gate_pass(gate);
     for (std::thread& thread : threads) {
@@ -371,7 +371,7 @@ int run_engine(const host_options& options, const run_grid& grid, catalog_replac
     for (std::thread& thread : threads) {
         thread.join();
     }
-    settle();
+    settle(late_phase);
 
     engine_stop();
     engine_set_sink(nullptr);
