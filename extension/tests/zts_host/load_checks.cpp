@@ -151,7 +151,7 @@ int check_loads(const load_tally& tally, const run_grid& grid) {
     for (const auto& entry : tally.reloads) {
         reloads += entry.second;
     }
-    std::printf("changed catalog files read again: %ld\n", reloads);
+    std::printf("reloads logged (a name moved to its changed file's new catalog): %ld\n", reloads);
     if (grid.replaced.empty() && reloads != 0) {
         faults += fault("%s files read again though none changed", std::to_string(reloads));
     }
