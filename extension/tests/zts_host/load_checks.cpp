@@ -147,10 +147,7 @@ int check_loads(const load_tally& tally, const run_grid& grid) {
         faults += fault("%s names loaded in all, more than one load per slot and name",
                         std::to_string(loads));
     }
-    long reloads = 0;
-    for (const auto& entry : tally.reloads) {
-        reloads += entry.second;
-    }
+    const long reloads = tally.reloads;
     std::printf("reloads logged (a name moved to its changed file's new catalog): %ld\n", reloads);
     if (grid.replaced.empty() && reloads != 0) {
         faults += fault("%s files read again though none changed", std::to_string(reloads));

@@ -90,7 +90,7 @@ void settle_attempts(load_tally& tally, const std::string& key, const std::strin
             note_unexpected(tally, "reload of " + language + " settled by: " + line);
             continue;
         }
-        ++tally.reloads[{key, locale}];
+        ++tally.reloads;
     }
     tally.pending_reloads.clear();
 }
@@ -165,9 +165,7 @@ void tally_merge(load_tally& into, const load_tally& from) {
     for (const auto& [where, count] : from.failed) {
         into.failed[where] += count;
     }
-    for (const auto& [where, count] : from.reloads) {
-        into.reloads[where] += count;
-    }
+    into.reloads += from.reloads;
     for (const auto& [where, seen] : from.indices) {
         into.indices[where].insert(seen.begin(), seen.end());
     }

@@ -29,10 +29,12 @@ struct load_tally {
     std::vector<std::string> pending_reloads;         // reloads not yet tied to a slot
     std::map<slot_language, long> loads;              // names loaded
     std::map<slot_language, long> failed;             // attempts at a missing file
-    std::map<slot_language, long> reloads;            // changed files read again
     std::map<slot_language, std::set<long>> indices;  // language indices reported
     std::map<std::string, std::set<long>> slot_numbers;
     long selections = 0;
+    // A count only: entries that first appear late would grow the host's
+    // own heap while it measures the module's.
+    long reloads = 0;
     long unexpected = 0;                          // log lines no request should cause
     std::vector<std::string> unexpected_samples;  // the first few of them
 };
