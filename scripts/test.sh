@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test of the repository. QZ_QUICK=1 skips the stages that need the
-# thread-safe PHP engine (built once per machine, several minutes) and
-# shortens the fuzzing runs.
+# thread-safe PHP engine (built once per machine, several minutes), the
+# soak among them, and shortens the fuzzing runs.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 cd "$qz_root"
@@ -31,5 +31,12 @@ bash scripts/test-sanitizers.sh
 echo "== fuzzing"
 if [ "$quick" = 1 ]; then fuzz_seconds=${QZ_FUZZ_SECONDS:-10}; else fuzz_seconds=${QZ_FUZZ_SECONDS:-60}; fi
 bash scripts/test-fuzz.sh "$fuzz_seconds"
+
+if [ "$quick" = 1 ]; then
+  echo "== QZ_QUICK=1: skipping the soak"
+else
+  echo "== soak: 8 request threads for 60 seconds against the thread-safe PHP"
+  ctest --test-dir build-zts -L soak --output-on-failure -V
+fi
 
 echo "== all tests passed"

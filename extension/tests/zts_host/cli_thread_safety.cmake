@@ -36,7 +36,7 @@ run_php("php --ri qzgettext"
   --ri qzgettext)
 run_php("php -i" "Thread Safety => enabled;qzgettext support => enabled" -i)
 run_php("constants and reflection"
-  "thread-safe engine: yes;module loaded: yes;module version: 1.1;qzgettext functions: 8"
+  "thread-safe engine: yes;module loaded: yes;module version: 1.1;qzgettext functions: 12"
   "${CMAKE_CURRENT_LIST_DIR}/thread_safety_report.php")
 
 if(problems)

@@ -5,16 +5,14 @@
 
 namespace {
 
-int fault(const char* format, const std::string& a, const std::string& b = std::string())
-{
+int fault(const char* format, const std::string& a, const std::string& b = std::string()) {
     std::printf("FAULT: ");
     std::printf(format, a.c_str(), b.c_str());
     std::printf("\n");
     return 1;
 }
 
-std::string printable_key(const std::string& key)
-{
+std::string printable_key(const std::string& key) {
     std::string text = key;
     const size_t newline = text.find('\n');
     if (newline != std::string::npos) {
@@ -24,8 +22,7 @@ std::string printable_key(const std::string& key)
 }
 
 int check_slots(const load_tally& tally, const std::vector<std::string>& keys,
-                const std::string& preload_key)
-{
+                const std::string& preload_key) {
     int faults = 0;
     std::set<long> numbers;
     for (const std::string& key : keys) {
@@ -55,12 +52,10 @@ int check_slots(const load_tally& tally, const std::vector<std::string>& keys,
 }
 
 int check_indices(const load_tally& tally, const run_grid& grid, const std::string& key,
-                  const std::string& preload_key)
-{
+                  const std::string& preload_key) {
     int faults = 0;
     std::set<long> used;
-    for (size_t i = 0; i < grid.languages.size(); ++i) {
-        const std::string& language = grid.languages[i];
+    for (const std::string& language : catalog_names(grid)) {
         const auto found = tally.indices.find({key, language});
         if (found == tally.indices.end() || found->second.size() != 1 ||
             *found->second.begin() < 1) {
@@ -70,21 +65,22 @@ int check_indices(const load_tally& tally, const run_grid& grid, const std::stri
         }
         const long index = *found->second.begin();
         if (!used.insert(index).second) {
-            faults += fault("%s in %s: index shared with another language", language,
-                            printable_key(key));
+            faults +=
+                fault("%s in %s: index shared with another name", language, printable_key(key));
         }
         if (key == preload_key) {
             for (size_t p = 0; p < grid.preloaded.size(); ++p) {
                 if (grid.preloaded[p] == language && index != static_cast<long>(p) + 1) {
-                    faults += fault("%s in %s: preloaded language moved", language,
-                                    printable_key(key));
+                    faults +=
+                        fault("%s in %s: preloaded language moved", language, printable_key(key));
                 }
             }
         }
     }
     for (const std::string& untranslated : {std::string("en"), grid.missing}) {
         const auto found = tally.indices.find({key, untranslated});
-        if (found != tally.indices.end() && (found->second.size() != 1 || *found->second.begin() != 0)) {
+        if (found != tally.indices.end() &&
+            (found->second.size() != 1 || *found->second.begin() != 0)) {
             faults += fault("%s in %s: selected with an index other than 0", untranslated,
                             printable_key(key));
         }
@@ -93,34 +89,35 @@ int check_indices(const load_tally& tally, const run_grid& grid, const std::stri
 }
 
 void print_load_table(const load_tally& tally, const run_grid& grid,
-                      const std::vector<std::string>& keys)
-{
-    std::printf("catalog reads per (slot, language):\n  %-6s", "slot");
-    for (const std::string& language : grid.languages) {
+                      const std::vector<std::string>& keys) {
+    const std::vector<std::string> names = catalog_names(grid);
+    std::printf("names loaded per slot (linked names share the file's catalog):\n  %-6s", "slot");
+    for (const std::string& language : names) {
         std::printf(" %4s", language.c_str());
     }
     std::printf(" %4s  key\n", grid.missing.c_str());
     for (const std::string& key : keys) {
         const auto number = tally.slot_numbers.find(key);
         const long slot = number != tally.slot_numbers.end() && !number->second.empty()
-                              ? *number->second.begin() : -1;
+                              ? *number->second.begin()
+                              : -1;
         std::printf("  %-6ld", slot);
-        for (const std::string& language : grid.languages) {
+        for (const std::string& language : names) {
             const auto count = tally.loads.find({key, language});
             std::printf(" %4ld", count != tally.loads.end() ? count->second : 0L);
         }
         const auto failed = tally.failed.find({key, grid.missing});
-        std::printf(" %4s  %s\n",
-                    failed != tally.failed.end() ? ("-" + std::to_string(failed->second)).c_str() : "0",
-                    printable_key(key).c_str());
+        std::printf(
+            " %4s  %s\n",
+            failed != tally.failed.end() ? ("-" + std::to_string(failed->second)).c_str() : "0",
+            printable_key(key).c_str());
     }
     std::printf("  (the last column counts failed attempts at the missing language)\n");
 }
 
 }  // namespace
 
-int check_loads(const load_tally& tally, const run_grid& grid)
-{
+int check_loads(const load_tally& tally, const run_grid& grid) {
     std::vector<std::string> keys;
     for (const std::string& root : grid.roots) {
         for (const std::string& domain : grid.domains) {
@@ -130,13 +127,14 @@ int check_loads(const load_tally& tally, const run_grid& grid)
     const std::string preload_key = grid.roots[0] + "\n" + grid.preload_domain;
     print_load_table(tally, grid, keys);
 
+    const std::vector<std::string> names = catalog_names(grid);
     int faults = check_slots(tally, keys, preload_key);
     for (const std::string& key : keys) {
-        for (const std::string& language : grid.languages) {
+        for (const std::string& language : names) {
             const auto count = tally.loads.find({key, language});
             if (count == tally.loads.end() || count->second != 1) {
-                faults += fault("%s in %s: catalog not read exactly once", language,
-                                printable_key(key));
+                faults +=
+                    fault("%s in %s: name not loaded exactly once", language, printable_key(key));
             }
         }
         faults += check_indices(tally, grid, key, preload_key);
@@ -145,9 +143,17 @@ int check_loads(const load_tally& tally, const run_grid& grid)
     for (const auto& entry : tally.loads) {
         loads += entry.second;
     }
-    if (loads != static_cast<long>(keys.size() * grid.languages.size())) {
-        faults += fault("%s catalog reads in all, more than one per slot and language",
+    if (loads != static_cast<long>(keys.size() * names.size())) {
+        faults += fault("%s names loaded in all, more than one load per slot and name",
                         std::to_string(loads));
+    }
+    const long reloads = tally.reloads;
+    std::printf("reloads logged (a name moved to its changed file's new catalog): %ld\n", reloads);
+    if (grid.replaced.empty() && reloads != 0) {
+        faults += fault("%s files read again though none changed", std::to_string(reloads));
+    }
+    if (!grid.replaced.empty() && reloads == 0) {
+        faults += fault("files replaced, but none was read again%s", "");
     }
     long missing_attempts = 0;
     for (const auto& [where, count] : tally.failed) {

@@ -8,8 +8,7 @@ constexpr size_t sample_limit = 20;
 
 // Counted always, kept only as a sample: a run that goes wrong on every
 // request must not grow the host's own memory without bound.
-void note_unexpected(load_tally& tally, const std::string& text)
-{
+void note_unexpected(load_tally& tally, const std::string& text) {
     ++tally.unexpected;
     if (tally.unexpected_samples.size() < sample_limit) {
         tally.unexpected_samples.push_back(text);
@@ -20,10 +19,10 @@ const std::string preload_list_marker = "Attempting to load: languages ";
 const std::string attempt_marker = "Attempting to load: language ";
 const std::string not_found_marker = "Failed to open gettext file for: ";
 const std::string selected_marker = "Locale set to: ";
+const std::string reloaded_marker = "Reloaded gettext file for: ";
 
 // The text after `marker`, or false when the line does not hold it.
-bool text_after(const std::string& line, const std::string& marker, std::string& rest)
-{
+bool text_after(const std::string& line, const std::string& marker, std::string& rest) {
     const size_t at = line.find(marker);
     if (at == std::string::npos) {
         return false;
@@ -32,14 +31,10 @@ bool text_after(const std::string& line, const std::string& marker, std::string&
     return true;
 }
 
-std::string first_word(const std::string& text)
-{
-    return text.substr(0, text.find(' '));
-}
+std::string first_word(const std::string& text) { return text.substr(0, text.find(' ')); }
 
 // Reads a decimal number at `at` and moves past it; false when none.
-bool read_number(const std::string& text, size_t& at, long& number)
-{
+bool read_number(const std::string& text, size_t& at, long& number) {
     const char* start = text.c_str() + at;
     char* end = nullptr;
     number = std::strtol(start, &end, 10);
@@ -50,8 +45,7 @@ bool read_number(const std::string& text, size_t& at, long& number)
     return true;
 }
 
-bool read_literal(const std::string& text, size_t& at, const char* literal)
-{
+bool read_literal(const std::string& text, size_t& at, const char* literal) {
     const std::string expected(literal);
     if (text.compare(at, expected.size(), expected) != 0) {
         return false;
@@ -62,8 +56,7 @@ bool read_literal(const std::string& text, size_t& at, const char* literal)
 
 // "<locale> (<index>) in (<slot>) <key> in <file> on line <n>"
 bool parse_selection(const std::string& rest, std::string& locale, long& index, long& slot,
-                     std::string& key)
-{
+                     std::string& key) {
     size_t at = rest.find(" (");
     if (at == std::string::npos) {
         return false;
@@ -83,8 +76,7 @@ bool parse_selection(const std::string& rest, std::string& locale, long& index, 
 }
 
 void settle_attempts(load_tally& tally, const std::string& key, const std::string& locale,
-                     const std::string& line)
-{
+                     const std::string& line) {
     for (const load_attempt& attempt : tally.pending) {
         if (attempt.language != locale) {
             note_unexpected(tally, "attempt for " + attempt.language + " settled by: " + line);
@@ -93,12 +85,19 @@ void settle_attempts(load_tally& tally, const std::string& key, const std::strin
         ++(attempt.failed ? tally.failed : tally.loads)[{key, locale}];
     }
     tally.pending.clear();
+    for (const std::string& language : tally.pending_reloads) {
+        if (language != locale) {
+            note_unexpected(tally, "reload of " + language + " settled by: " + line);
+            continue;
+        }
+        ++tally.reloads;
+    }
+    tally.pending_reloads.clear();
 }
 
 }  // namespace
 
-void tally_log_line(load_tally& tally, const std::string& line)
-{
+void tally_log_line(load_tally& tally, const std::string& line) {
     std::string rest;
     if (text_after(line, preload_list_marker, rest)) {
         return;
@@ -121,6 +120,10 @@ void tally_log_line(load_tally& tally, const std::string& line)
         tally.pending.back().failed = true;
         return;
     }
+    if (text_after(line, reloaded_marker, rest)) {
+        tally.pending_reloads.push_back(first_word(rest));
+        return;
+    }
     if (text_after(line, selected_marker, rest)) {
         std::string locale;
         std::string key;
@@ -139,8 +142,7 @@ void tally_log_line(load_tally& tally, const std::string& line)
     note_unexpected(tally, line);
 }
 
-void tally_end_startup(load_tally& tally, const std::string& preload_key)
-{
+void tally_end_startup(load_tally& tally, const std::string& preload_key) {
     for (const load_attempt& attempt : tally.pending) {
         const slot_language where{preload_key, attempt.language};
         if (attempt.failed) {
@@ -156,14 +158,14 @@ void tally_end_startup(load_tally& tally, const std::string& preload_key)
     tally.pending.clear();
 }
 
-void tally_merge(load_tally& into, const load_tally& from)
-{
+void tally_merge(load_tally& into, const load_tally& from) {
     for (const auto& [where, count] : from.loads) {
         into.loads[where] += count;
     }
     for (const auto& [where, count] : from.failed) {
         into.failed[where] += count;
     }
+    into.reloads += from.reloads;
     for (const auto& [where, seen] : from.indices) {
         into.indices[where].insert(seen.begin(), seen.end());
     }
@@ -173,6 +175,9 @@ void tally_merge(load_tally& into, const load_tally& from)
     into.selections += from.selections;
     for (const load_attempt& attempt : from.pending) {
         note_unexpected(into, "attempt never settled: " + attempt.language);
+    }
+    for (const std::string& language : from.pending_reloads) {
+        note_unexpected(into, "reload never settled: " + language);
     }
     into.unexpected += from.unexpected;
     for (const std::string& sample : from.unexpected_samples) {

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-static long resident_kib()
-{
+static long resident_kib() {
     FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr) {
         return -1;
@@ -26,8 +25,7 @@ static long resident_kib()
 
 // Entries of /proc/self/fd other than "." and "..", the listing's own
 // descriptor included (the same one at every count).
-static long open_descriptors()
-{
+static long open_descriptors() {
     DIR* listing = opendir("/proc/self/fd");
     if (listing == nullptr) {
         return -1;
@@ -42,8 +40,11 @@ static long open_descriptors()
     return count;
 }
 
-process_usage process_usage_now()
-{
+process_usage process_usage_now() {
+    // Free pages the C heap keeps cached in its arenas (one per thread
+    // that allocated) go back to the system first: the resident size then
+    // shows what the process holds, not how its frees were spread.
+    malloc_trim(0);
     const struct mallinfo2 heap = mallinfo2();
     return process_usage{resident_kib(), heap.uordblks + heap.hblkhd, open_descriptors()};
 }

@@ -1,5 +1,4 @@
-#ifndef QZ_PROCESS_USAGE_H
-#define QZ_PROCESS_USAGE_H
+#pragma once
 
 #include <cstddef>
 
@@ -14,5 +13,3 @@ struct process_usage {
 };
 
 process_usage process_usage_now();
-
-#endif

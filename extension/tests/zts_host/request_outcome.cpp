@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-request_outcome read_request_output(const std::string& output)
-{
+request_outcome read_request_output(const std::string& output) {
     request_outcome outcome;
     bool done_seen = false;
     long done_wrong = -1;
@@ -19,8 +18,8 @@ request_outcome read_request_output(const std::string& output)
         long wrong = 0;
         if (line.compare(0, 6, "WRONG ") == 0) {
             outcome.wrong_lines.push_back(line);
-        } else if (!done_seen && std::sscanf(line.c_str(), "DONE checks=%ld wrong=%ld", &checks,
-                                             &wrong) == 2) {
+        } else if (!done_seen &&
+                   std::sscanf(line.c_str(), "DONE checks=%ld wrong=%ld", &checks, &wrong) == 2) {
             done_seen = true;
             outcome.checks = checks;
             done_wrong = wrong;

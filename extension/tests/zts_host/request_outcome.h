@@ -1,5 +1,4 @@
-#ifndef QZ_REQUEST_OUTCOME_H
-#define QZ_REQUEST_OUTCOME_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -17,5 +16,3 @@ struct request_outcome {
 };
 
 request_outcome read_request_output(const std::string& output);
-
-#endif

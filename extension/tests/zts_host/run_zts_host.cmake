@@ -1,26 +1,31 @@
 # Prepares a work folder (catalogs by GNU msgfmt, the request scripts) and
 # runs the threaded host on it.
 #   cmake -DPHP=<thread-safe php> -DHOST=<qz_zts_host> -DMODULE=<qzgettext.so>
-#         -DSOURCE=<this folder> -DWORK=<scratch folder> [-DHOST_ARGS=<list>]
-#         [-DEXPECT_FAULT=<text>] -P run_zts_host.cmake
-# Without EXPECT_FAULT the host must pass; with it, the host must fail and
-# name that fault.
+#         -DSOURCE=<this folder> -DWORK=<scratch folder> [-DSETUP_ARGS=<list>]
+#         [-DHOST_ARGS=<list>] [-DEXPECT_FAULT=<text>] -P run_zts_host.cmake
+# SETUP_ARGS are setup.php's options (when empty: six languages, two domains,
+# two roots, a language without any catalog; the first root's "ui"
+# catalogs of two languages preloaded at module start). Without
+# EXPECT_FAULT the host must pass; with it, the host must fail and name
+# that fault.
 
 foreach(var PHP HOST MODULE SOURCE WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_zts_host.cmake: ${var} not set")
   endif()
 endforeach()
+if(NOT SETUP_ARGS)
+  set(SETUP_ARGS --languages=de,fr,it,ja,ko,zh --domains=ui,app --missing=xx --preload=de,fr
+    --preload-domain=ui)
+endif()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-file(COPY "${SOURCE}/grid.inc" "${SOURCE}/listings.inc" "${SOURCE}/setup.php"
-  "${SOURCE}/request.php" DESTINATION "${WORK}")
+file(COPY "${SOURCE}/grid.inc" "${SOURCE}/checks.inc" "${SOURCE}/listings.inc"
+  "${SOURCE}/request.php" "${SOURCE}/settle.php" "${SOURCE}/mark.php" DESTINATION "${WORK}")
 
-# Six languages, two domains, a language without any catalog; the first
-# root's "ui" catalogs of two languages are preloaded at module start.
 execute_process(
-  COMMAND "${PHP}" -n "${WORK}/setup.php" "${WORK}" de,fr,it,ja,ko,zh ui,app xx de,fr ui
+  COMMAND "${PHP}" -n "${SOURCE}/setup.php" "${WORK}" ${SETUP_ARGS}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message("${output}")
 if(NOT status EQUAL 0)

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-int stderr_capture_start(stderr_capture& capture)
-{
+int stderr_capture_start(stderr_capture& capture) {
     capture.file = std::tmpfile();
     if (capture.file == nullptr) {
         return -1;
@@ -18,8 +17,7 @@ int stderr_capture_start(stderr_capture& capture)
     return 0;
 }
 
-std::string stderr_capture_stop(stderr_capture& capture)
-{
+std::string stderr_capture_stop(stderr_capture& capture) {
     std::string text;
     if (capture.file == nullptr) {
         return text;

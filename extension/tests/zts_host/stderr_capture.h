@@ -1,5 +1,4 @@
-#ifndef QZ_STDERR_CAPTURE_H
-#define QZ_STDERR_CAPTURE_H
+#pragma once
 
 #include <cstdio>
 #include <string>
@@ -18,5 +17,3 @@ int stderr_capture_start(stderr_capture& capture);
 
 // Restores standard error and returns what was written meanwhile.
 std::string stderr_capture_stop(stderr_capture& capture);
-
-#endif

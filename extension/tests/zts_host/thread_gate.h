@@ -1,5 +1,4 @@
-#ifndef QZ_THREAD_GATE_H
-#define QZ_THREAD_GATE_H
+#pragma once
 
 #include <condition_variable>
 #include <mutex>
@@ -22,5 +21,3 @@ void gate_pass(thread_gate& gate);
 // fewer. A thread whose script stopped early leaves, so that the others
 // are not held forever.
 void gate_leave(thread_gate& gate);
-
-#endif

@@ -20,20 +20,19 @@ thread_local engine_sink* current_sink = nullptr;
 thread_local thread_gate* current_gate = nullptr;
 thread_local int current_thread = 0;
 thread_local int current_request = 0;
+thread_local int current_phase = 0;
 
 // The engine keeps a pointer to the ini text until it shuts down.
 char* ini_text = nullptr;
 
-size_t write_output(const char* text, size_t length)
-{
+size_t write_output(const char* text, size_t length) {
     if (current_sink != nullptr) {
         current_sink->output.append(text, length);
     }
     return length;
 }
 
-void write_log(const char* message, int)
-{
+void write_log(const char* message, int) {
     if (current_sink != nullptr) {
         tally_log_line(current_sink->tally, message);
     } else {
@@ -42,10 +41,10 @@ void write_log(const char* message, int)
     }
 }
 
-void register_variables(zval* track_vars)
-{
+void register_variables(zval* track_vars) {
     php_register_variable("QZ_THREAD", std::to_string(current_thread).c_str(), track_vars);
     php_register_variable("QZ_REQUEST", std::to_string(current_request).c_str(), track_vars);
+    php_register_variable("QZ_PHASE", std::to_string(current_phase).c_str(), track_vars);
 }
 
 void send_no_header(sapi_header_struct*, void*) {}
@@ -53,8 +52,7 @@ void send_no_header(sapi_header_struct*, void*) {}
 ZEND_BEGIN_ARG_INFO_EX(arginfo_qz_host_gate, 0, 0, 0)
 ZEND_END_ARG_INFO()
 
-PHP_FUNCTION(qz_host_gate)
-{
+PHP_FUNCTION(qz_host_gate) {
     ZEND_PARSE_PARAMETERS_NONE();
     if (current_gate == nullptr) {
         RETURN_FALSE;
@@ -63,20 +61,20 @@ PHP_FUNCTION(qz_host_gate)
     RETURN_TRUE;
 }
 
+// clang-format off
 const zend_function_entry host_functions[] = {
     ZEND_FE(qz_host_gate, arginfo_qz_host_gate)
     ZEND_FE_END
 };
+// clang-format on
 
-int start_module(sapi_module_struct* module)
-{
+int start_module(sapi_module_struct* module) {
     return php_module_startup(module, nullptr) == SUCCESS ? SUCCESS : FAILURE;
 }
 
 sapi_module_struct host_module;
 
-void describe_module()
-{
+void describe_module() {
     std::memset(&host_module, 0, sizeof host_module);
     host_module.name = const_cast<char*>("qz-threaded-host");
     host_module.pretty_name = const_cast<char*>("qzgettext threaded test host");
@@ -92,33 +90,27 @@ void describe_module()
 
 // The script, inside the engine's bailout frame. No object with a
 // destructor may live here: a bailout leaves by longjmp.
-bool execute_script(const char* script)
-{
+bool execute_script(const char* script) {
     volatile bool ran = false;
     zend_file_handle file;
     zend_stream_init_filename(&file, script);
     file.primary_script = 1;
+    // clang-format off
     zend_try {
         ran = php_execute_script(&file);
     } zend_end_try();
+    // clang-format on
     zend_destroy_file_handle(&file);
     return ran;
 }
 
 }  // namespace
 
-void engine_set_sink(engine_sink* sink)
-{
-    current_sink = sink;
-}
+void engine_set_sink(engine_sink* sink) { current_sink = sink; }
 
-void engine_set_gate(thread_gate* gate)
-{
-    current_gate = gate;
-}
+void engine_set_gate(thread_gate* gate) { current_gate = gate; }
 
-int engine_start(const std::string& ini_entries)
-{
+int engine_start(const std::string& ini_entries) {
     describe_module();
     if (!php_tsrm_startup()) {
         return -1;
@@ -135,8 +127,7 @@ int engine_start(const std::string& ini_entries)
     return 0;
 }
 
-void engine_stop()
-{
+void engine_stop() {
     php_module_shutdown();
     sapi_shutdown();
     tsrm_shutdown();
@@ -144,20 +135,14 @@ void engine_stop()
     ini_text = nullptr;
 }
 
-void engine_thread_attach()
-{
-    ts_resource(0);
-}
+void engine_thread_attach() { ts_resource(0); }
 
-void engine_thread_detach()
-{
-    ts_free_thread();
-}
+void engine_thread_detach() { ts_free_thread(); }
 
-int engine_run_request(const char* script, int thread, int request, bool leak_canary)
-{
+int engine_run_request(const char* script, int thread, int request, int phase, bool leak_canary) {
     current_thread = thread;
     current_request = request;
+    current_phase = phase;
     SG(options) |= SAPI_OPTION_NO_CHDIR;
     if (php_request_startup() == FAILURE) {
         php_request_shutdown(nullptr);

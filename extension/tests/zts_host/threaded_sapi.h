@@ -1,5 +1,4 @@
-#ifndef QZ_THREADED_SAPI_H
-#define QZ_THREADED_SAPI_H
+#pragma once
 
 #include <string>
 
@@ -27,12 +26,13 @@ void engine_set_sink(engine_sink* sink);
 // make their next step on all threads at the same moment.
 void engine_set_gate(thread_gate* gate);
 
-// Main thread, once: thread-safe resource manager, server module, engine
+// Main thread: thread-safe resource manager, server module, engine
 // and extensions, configured by `ini_entries` (php.ini syntax, no php.ini
 // file is read). 0 on success.
 int engine_start(const std::string& ini_entries);
 
-// Main thread, once, after every request thread has ended.
+// Main thread, after every request thread has ended. The engine may be
+// started again afterwards, as a server restarted in place does.
 void engine_stop();
 
 // On each request thread: take a thread resource / give it back.
@@ -40,10 +40,9 @@ void engine_thread_attach();
 void engine_thread_detach();
 
 // Runs `script` as one request on the calling thread; the script sees
-// `thread` and `request` as $_SERVER['QZ_THREAD'] and ['QZ_REQUEST'].
+// `thread`, `request` and `phase` as $_SERVER['QZ_THREAD'], ['QZ_REQUEST']
+// and ['QZ_PHASE'].
 // With `leak_canary`, the request also leaves a block of request memory
 // unreleased, which the debug engine must report at request end.
 // 0 when the request started and the script ran to its end.
-int engine_run_request(const char* script, int thread, int request, bool leak_canary);
-
-#endif
+int engine_run_request(const char* script, int thread, int request, int phase, bool leak_canary);
