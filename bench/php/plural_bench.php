@@ -94,6 +94,9 @@ foreach ($catalogs as $argument) {
             $entries[] = [$singular, $plural, mt_rand(0, 99)];
         }
     }
+    if (!$entries) {
+        continue;
+    }
     shuffle($entries);
     if (qzsetlocale($language, $domain, $root) < 1) {
         throw new RuntimeException("qzsetlocale($language, $domain, $root) loaded nothing");
