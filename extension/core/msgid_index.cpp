@@ -127,9 +127,10 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     for (uint32_t i = 0; i < count; ++i) {
         if (singular_length(msgids[i]) != msgids[i].length) ++aliases;
     }
-    // At most two thirds full, so that a miss usually stops after a slot or two.
+    // At most half full: a miss then stops after two or three slots, in
+    // one or two cache lines, on average.
     uint32_t keys = count + aliases;
-    uint32_t slot_count = keys + keys / 2 + 1;
+    uint32_t slot_count = 2 * keys + 1;
 
     void* block = std::calloc(1, sizeof(msgid_index) + sizeof(msgid_slot) * size_t{slot_count});
     if (block == nullptr) return nullptr;
