@@ -17,24 +17,21 @@ struct memory_stream {
     std::FILE* file = nullptr;
 };
 
-void open_memory_stream(memory_stream* m)
-{
+void open_memory_stream(memory_stream* m) {
     m->file = open_memstream(&m->text, &m->size);
     fuzz_check(m->file != nullptr, "open_memstream works");
 }
 
-std::string take_text(memory_stream* m)
-{
+std::string take_text(memory_stream* m) {
     fuzz_check(std::fclose(m->file) == 0, "a memory stream closes");
     std::string text(m->text, m->size);
     std::free(m->text);
     return text;
 }
 
-} // namespace
+}  // namespace
 
-captured_run run_generator_on(const uint8_t* data, size_t size)
-{
+captured_run run_generator_on(const uint8_t* data, size_t size) {
     // fmemopen wants a writable buffer, and one that exists for size 0.
     std::vector<char> bytes(data, data + size);
     bytes.push_back('\0');

@@ -20,8 +20,7 @@ bool has_three_equal_patterns(const uint32_t* patterns, int32_t count);
 // An attempt whose hashes are those of an earlier attempt at the same size:
 // a = 0 hashes every key to 0 whatever b is, and for a + b >= 32 the factor
 // 2^(a+b) vanishes modulo 2^32, leaving -k * 2^b, the hash of (32 - b, b).
-inline bool repeats_earlier_attempt(uint32_t a, uint32_t b)
-{
+inline bool repeats_earlier_attempt(uint32_t a, uint32_t b) {
     return (a == 0 && b != 0) || a + b > 32;
 }
 
@@ -41,7 +40,7 @@ struct residue_triple {
 
 struct residue_triples {
     uint32_t count;
-    residue_triple items[2048]; // sorted by high - low, ascending
+    residue_triple items[2048];  // sorted by high - low, ascending
 };
 
 void find_residue_triples(const uint32_t* patterns, int32_t count, const exact_remainder& size,

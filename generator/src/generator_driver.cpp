@@ -11,26 +11,23 @@
 
 namespace {
 
-constexpr int32_t max_rules = 2048; // the rule index has 11 bits
+constexpr int32_t max_rules = 2048;  // the rule index has 11 bits
 
 char line[line_buffer_size];
 uint32_t rule_lines[max_rules];
 uint32_t rule_keys[max_rules];
 int32_t rule_count;
 
-bool is_rule_line(const char* text, uint32_t length)
-{
+bool is_rule_line(const char* text, uint32_t length) {
     return length >= rule_prefix_length && std::memcmp(text, rule_prefix, rule_prefix_length) == 0;
 }
 
 // Reads every line; 0 when all rules were accepted, 1 after an error.
-int read_rules(std::FILE* input)
-{
+int read_rules(std::FILE* input) {
     int32_t line_number = 1;
     for (;;) {
         uint32_t length = read_line_piece(input, line);
-        if (length == 0)
-            return 0;
+        if (length == 0) return 0;
         // A piece of an overlong line keeps its line's number; the piece
         // that ends the line moves the count on.
         int32_t number = line_number;
@@ -39,15 +36,15 @@ int read_rules(std::FILE* input)
             line[--length] = '\0';
             ++line_number;
         }
-        if (!is_rule_line(line, length))
-            continue;
+        if (!is_rule_line(line, length)) continue;
         if (rule_count == max_rules) {
             std::fputs("ERROR: Too many rules\n", stderr);
             return 1;
         }
         uint32_t pattern = parse_rule_pattern(line);
         if (pattern == 0) {
-            std::fprintf(stderr, "ERROR: Incorrect '%s' rule on line %d\n", line, static_cast<int>(number));
+            std::fprintf(stderr, "ERROR: Incorrect '%s' rule on line %d\n", line,
+                         static_cast<int>(number));
             return 1;
         }
         rule_lines[rule_count] = static_cast<uint32_t>(number);
@@ -56,8 +53,7 @@ int read_rules(std::FILE* input)
     }
 }
 
-void write_rule_enumeration()
-{
+void write_rule_enumeration() {
     write_output("/* This file is generated from \"zt_fold\". Do not edit! */\n\n");
     write_output("typedef enum _zt_fold_rule_id {\n");
     for (int32_t i = 0; i < rule_count; ++i)
@@ -66,14 +62,12 @@ void write_rule_enumeration()
     write_output("} zt_fold_rule_id;\n\n");
 }
 
-} // namespace
+}  // namespace
 
-int run_generator(std::FILE* input)
-{
+int run_generator(std::FILE* input) {
     load_opcode_names();
     rule_count = 0;
-    if (read_rules(input) != 0)
-        return 1;
+    if (read_rules(input) != 0) return 1;
     name_table_free(&opcode_names);
 
     write_rule_enumeration();

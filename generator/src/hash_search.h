@@ -11,7 +11,7 @@ struct hash_function {
     uint32_t size;
     uint32_t first_shift;
     uint32_t second_shift;
-    int32_t semi_perfect; // a key sat after its home slot in some attempt at this size
+    int32_t semi_perfect;  // a key sat after its home slot in some attempt at this size
 };
 
 // Searches sizes rule_count | 1, +2, ... below 8192 and, for each, first
@@ -23,5 +23,5 @@ struct hash_function {
 // Returns 1 and fills `found` and slots[0 .. size-1] (0 = empty) with the
 // table of the first function that works; 0 when none works. rule_count is
 // 0 .. 2048. Uses static working storage: one search at a time.
-int32_t search_hash_function(const uint32_t* rule_keys, int32_t rule_count,
-                             uint32_t* slots, hash_function* found);
+int32_t search_hash_function(const uint32_t* rule_keys, int32_t rule_count, uint32_t* slots,
+                             hash_function* found);

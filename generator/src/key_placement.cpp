@@ -15,7 +15,7 @@ struct key_homes {
     const uint32_t* scaled;
     int32_t count;
     exact_remainder size;
-    uint32_t wrap; // 2^32 mod size
+    uint32_t wrap;  // 2^32 mod size
     int32_t chunks_ready;
     uint32_t chunk_shift[max_chunks];
     alignas(64) uint32_t home[max_placed_keys];
@@ -32,8 +32,7 @@ key_homes keys;
 alignas(64) uint8_t taken[largest_size + 2];
 uint8_t generation;
 
-uint8_t next_generation()
-{
+uint8_t next_generation() {
     if (++generation == 0) {
         std::memset(taken, 0, sizeof taken);
         generation = 1;
@@ -42,8 +41,7 @@ uint8_t next_generation()
 }
 
 // Slot s and slot s + 1 in one read: s in the low byte.
-HOME_SLOTS_INLINE uint32_t slot_pair(uint32_t s)
-{
+HOME_SLOTS_INLINE uint32_t slot_pair(uint32_t s) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     return taken[s] | static_cast<uint32_t>(taken[s + 1]) << 8;
 #else
@@ -63,15 +61,14 @@ HOME_SLOTS_INLINE uint32_t slot_pair(uint32_t s)
 
 // Out of line and compiled for the baseline instruction set: without
 // 64-bit vector multiplies, wider vectors make the remainders slower.
-void first_home_slots_baseline(const uint32_t* scaled, uint32_t b, const exact_remainder& size, uint32_t* home)
-{
+void first_home_slots_baseline(const uint32_t* scaled, uint32_t b, const exact_remainder& size,
+                               uint32_t* home) {
     first_home_slots(scaled, b, size, home);
 }
 
 // Home slots of chunk c under second shift b.
 template <bool wide_multiply>
-HOME_SLOTS_INLINE const uint32_t* chunk_homes(int32_t c, uint32_t b)
-{
+HOME_SLOTS_INLINE const uint32_t* chunk_homes(int32_t c, uint32_t b) {
     int32_t first = c * home_chunk;
     const uint32_t* scaled = keys.scaled + first;
     uint32_t* home = keys.home + first;
@@ -94,8 +91,7 @@ HOME_SLOTS_INLINE const uint32_t* chunk_homes(int32_t c, uint32_t b)
 // slot when free, else the slot after it. When both are taken the key does
 // not fit, its write changes nothing, and the attempt has failed whatever
 // the later keys do; 1 when all n fit.
-HOME_SLOTS_INLINE int32_t place_chunk(const uint32_t* home, int32_t n, uint8_t g)
-{
+HOME_SLOTS_INLINE int32_t place_chunk(const uint32_t* home, int32_t n, uint8_t g) {
     // Every slot holds at most g: "not below g" is "taken".
     uint32_t both_taken = static_cast<uint32_t>(g) << 8 | g;
     int32_t fitting = 0;
@@ -110,8 +106,7 @@ HOME_SLOTS_INLINE int32_t place_chunk(const uint32_t* home, int32_t n, uint8_t g
 }
 
 template <bool wide_multiply>
-HOME_SLOTS_INLINE int32_t all_keys_fit_body(uint32_t b)
-{
+HOME_SLOTS_INLINE int32_t all_keys_fit_body(uint32_t b) {
     uint8_t g = next_generation();
     // The slot after the table counts as taken: a key whose home is the
     // last slot, taken, finds no slot after it.
@@ -121,13 +116,13 @@ HOME_SLOTS_INLINE int32_t all_keys_fit_body(uint32_t b)
     for (int32_t c = 0; c < chunks; ++c) {
         const uint32_t* home = next;
         // Asked for before this chunk is placed, so that the two overlap.
-        if (c + 1 < chunks)
-            next = chunk_homes<wide_multiply>(c + 1, b);
+        if (c + 1 < chunks) next = chunk_homes<wide_multiply>(c + 1, b);
         int32_t n = keys.count - c * home_chunk;
         // A whole chunk is checked in halves: the attempt stops sooner
         // after the key that does not fit.
         if (n >= home_chunk) {
-            if (!place_chunk(home, home_chunk / 2, g) || !place_chunk(home + home_chunk / 2, home_chunk / 2, g))
+            if (!place_chunk(home, home_chunk / 2, g) ||
+                !place_chunk(home + home_chunk / 2, home_chunk / 2, g))
                 return 0;
         } else if (!place_chunk(home, n, g)) {
             return 0;
@@ -138,32 +133,25 @@ HOME_SLOTS_INLINE int32_t all_keys_fit_body(uint32_t b)
 
 using all_keys_fit_fn = int32_t (*)(uint32_t);
 
-int32_t all_keys_fit_baseline(uint32_t b)
-{
-    return all_keys_fit_body<false>(b);
-}
+int32_t all_keys_fit_baseline(uint32_t b) { return all_keys_fit_body<false>(b); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define PLACEMENT_X86 1
 
-__attribute__((target("avx2"))) int32_t all_keys_fit_avx2(uint32_t b)
-{
+__attribute__((target("avx2"))) int32_t all_keys_fit_avx2(uint32_t b) {
     return all_keys_fit_body<false>(b);
 }
 
-__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) int32_t all_keys_fit_avx512(uint32_t b)
-{
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) int32_t all_keys_fit_avx512(
+    uint32_t b) {
     return all_keys_fit_body<true>(b);
 }
 #endif
 
-all_keys_fit_fn placement_of(placement_isa isa)
-{
+all_keys_fit_fn placement_of(placement_isa isa) {
 #ifdef PLACEMENT_X86
-    if (isa == placement_avx512)
-        return all_keys_fit_avx512;
-    if (isa == placement_avx2)
-        return all_keys_fit_avx2;
+    if (isa == placement_avx512) return all_keys_fit_avx512;
+    if (isa == placement_avx2) return all_keys_fit_avx2;
 #endif
     (void)isa;
     return all_keys_fit_baseline;
@@ -171,35 +159,27 @@ all_keys_fit_fn placement_of(placement_isa isa)
 
 all_keys_fit_fn chosen_placement;
 
-} // namespace
+}  // namespace
 
-int32_t placement_isa_available(placement_isa isa)
-{
+int32_t placement_isa_available(placement_isa isa) {
 #ifdef PLACEMENT_X86
     __builtin_cpu_init();
     if (isa == placement_avx512)
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
-               && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-    if (isa == placement_avx2)
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+    if (isa == placement_avx2) return __builtin_cpu_supports("avx2");
 #endif
     return isa == placement_baseline;
 }
 
-placement_isa widest_placement_isa()
-{
-    if (placement_isa_available(placement_avx512))
-        return placement_avx512;
+placement_isa widest_placement_isa() {
+    if (placement_isa_available(placement_avx512)) return placement_avx512;
     return placement_isa_available(placement_avx2) ? placement_avx2 : placement_baseline;
 }
 
-void use_placement_isa(placement_isa isa)
-{
-    chosen_placement = placement_of(isa);
-}
+void use_placement_isa(placement_isa isa) { chosen_placement = placement_of(isa); }
 
-void start_placements(const uint32_t* scaled, int32_t count, uint32_t size)
-{
+void start_placements(const uint32_t* scaled, int32_t count, uint32_t size) {
     keys.scaled = scaled;
     keys.count = count;
     keys.size = make_exact_remainder(size);
@@ -207,15 +187,12 @@ void start_placements(const uint32_t* scaled, int32_t count, uint32_t size)
     keys.chunks_ready = 0;
 }
 
-int32_t all_keys_fit(uint32_t b)
-{
-    if (!chosen_placement)
-        use_placement_isa(widest_placement_isa());
+int32_t all_keys_fit(uint32_t b) {
+    if (!chosen_placement) use_placement_isa(widest_placement_isa());
     return chosen_placement(b);
 }
 
-int32_t all_keys_fit_noting_displacement(uint32_t b, int32_t* displaced)
-{
+int32_t all_keys_fit_noting_displacement(uint32_t b, int32_t* displaced) {
     uint8_t g = next_generation();
     uint32_t last = static_cast<uint32_t>(keys.size.divisor) - 1u;
     int32_t chunks = (keys.count + home_chunk - 1) / home_chunk;

@@ -7,6 +7,8 @@ name_table opcode_names;
 namespace {
 
 // Registered in this order; the n-th name (from 1) gets the value n.
+// Ten names a row, as they are numbered.
+// clang-format off
 const char* const vocabulary[] = {
     "NOP", "C_BOOL", "C_U8", "C_U16", "C_U32", "C_U64", "C_ADDR", "C_CHAR", "C_I8", "C_I16",
     "C_I32", "C_I64", "C_DOUBLE", "C_FLOAT", "EQ", "NE", "LT", "GE", "LE", "GT",
@@ -22,6 +24,7 @@ const char* const vocabulary[] = {
     "LOOP_END", "IF", "SWITCH", "IGOTO", "IJMP", "RETURN", "UNREACHABLE", "ASM", "ASM_OUT", "ASM_GOTO",
     "EXITCALL",
 };
+// clang-format on
 
 static_assert(sizeof(vocabulary) / sizeof(vocabulary[0]) == 121, "121 numbered names");
 
@@ -36,15 +39,11 @@ const alias aliases[] = {
     {"C_UINTPTR", 6},  // C_U64
 };
 
-uint32_t length_of(const char* name)
-{
-    return static_cast<uint32_t>(std::strlen(name));
-}
+uint32_t length_of(const char* name) { return static_cast<uint32_t>(std::strlen(name)); }
 
-} // namespace
+}  // namespace
 
-void load_opcode_names()
-{
+void load_opcode_names() {
     name_table_init(&opcode_names, 121, 0);
     uint32_t value = 1;
     for (const char* name : vocabulary)
@@ -53,7 +52,6 @@ void load_opcode_names()
         name_table_intern(&opcode_names, a.name, length_of(a.name), a.value);
 }
 
-int32_t opcode_id(const char* text, uint32_t length)
-{
+int32_t opcode_id(const char* text, uint32_t length) {
     return static_cast<int32_t>(name_table_find(&opcode_names, text, length)) - 1;
 }

@@ -10,8 +10,7 @@ namespace {
 
 // Every piece that read_line_piece returns for `input`, with its bytes as
 // counted (zero bytes included).
-std::vector<std::string> pieces_of(const std::string& input)
-{
+std::vector<std::string> pieces_of(const std::string& input) {
     std::FILE* f = std::tmpfile();
     EXPECT_NE(f, nullptr);
     std::fwrite(input.data(), 1, input.size(), f);
@@ -20,8 +19,7 @@ std::vector<std::string> pieces_of(const std::string& input)
     char buffer[line_buffer_size];
     for (;;) {
         uint32_t n = read_line_piece(f, buffer);
-        if (n == 0)
-            break;
+        if (n == 0) break;
         EXPECT_EQ(buffer[n], '\0');
         pieces.emplace_back(buffer, n);
     }
@@ -31,15 +29,13 @@ std::vector<std::string> pieces_of(const std::string& input)
 
 using pieces = std::vector<std::string>;
 
-TEST(LineReader, StopsAfterLineFeed)
-{
+TEST(LineReader, StopsAfterLineFeed) {
     EXPECT_EQ(pieces_of(""), pieces{});
     EXPECT_EQ(pieces_of("abc"), pieces{"abc"});
     EXPECT_EQ(pieces_of("a\nbc\n\n"), (pieces{"a\n", "bc\n", "\n"}));
 }
 
-TEST(LineReader, CutsLongLinesAt4094Characters)
-{
+TEST(LineReader, CutsLongLinesAt4094Characters) {
     std::string x4093(4093, 'x'), x4094(4094, 'x');
     EXPECT_EQ(pieces_of(x4093 + "\n"), pieces{x4093 + "\n"});
     EXPECT_EQ(pieces_of(x4094 + "\n"), (pieces{x4094, "\n"}));
@@ -47,16 +43,15 @@ TEST(LineReader, CutsLongLinesAt4094Characters)
     EXPECT_EQ(pieces_of(x4094 + x4094 + "z"), (pieces{x4094, x4094, "z"}));
 }
 
-TEST(LineReader, ZeroBytesCountAsCharacters)
-{
-    EXPECT_EQ(pieces_of(std::string("a\0b\n", 4) + "c\n"), (pieces{std::string("a\0b\n", 4), "c\n"}));
+TEST(LineReader, ZeroBytesCountAsCharacters) {
+    EXPECT_EQ(pieces_of(std::string("a\0b\n", 4) + "c\n"),
+              (pieces{std::string("a\0b\n", 4), "c\n"}));
 }
 
 #if !defined(_WIN32)
 // Windows gets these from the C run time's text mode on standard input; the
 // file here would be binary there.
-TEST(LineReader, CarriageReturnLineFeedReadsAsLineFeed)
-{
+TEST(LineReader, CarriageReturnLineFeedReadsAsLineFeed) {
     EXPECT_EQ(pieces_of("a\r\nb\r\n"), (pieces{"a\n", "b\n"}));
     EXPECT_EQ(pieces_of("\r\n\r\n"), (pieces{"\n", "\n"}));
     EXPECT_EQ(pieces_of("a\r\r\n"), (pieces{"a\r\n"}));
@@ -66,16 +61,16 @@ TEST(LineReader, CarriageReturnLineFeedReadsAsLineFeed)
     EXPECT_EQ(pieces_of("\r\r"), (pieces{"\r\r"}));
 }
 
-TEST(LineReader, CtrlZEndsTheInput)
-{
+TEST(LineReader, CtrlZEndsTheInput) {
     EXPECT_EQ(pieces_of("a\n\x1a\nb\n"), pieces{"a\n"});
-    EXPECT_EQ(pieces_of("ab\x1a" "cd\n"), pieces{"ab"});
+    EXPECT_EQ(pieces_of("ab\x1a"
+                        "cd\n"),
+              pieces{"ab"});
     EXPECT_EQ(pieces_of("a\r\x1a\n"), pieces{"a\r"});
     EXPECT_EQ(pieces_of("\x1a"), pieces{});
 }
 
-TEST(LineReader, CarriageReturnLineFeedAtTheCut)
-{
+TEST(LineReader, CarriageReturnLineFeedAtTheCut) {
     std::string x4093(4093, 'x'), x4094(4094, 'x');
     // Folded before counting: 4093 characters and the line feed fit.
     EXPECT_EQ(pieces_of(x4093 + "\r\n"), pieces{x4093 + "\n"});
@@ -85,4 +80,4 @@ TEST(LineReader, CarriageReturnLineFeedAtTheCut)
 }
 #endif
 
-} // namespace
+}  // namespace

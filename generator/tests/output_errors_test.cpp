@@ -16,8 +16,7 @@ struct run_result {
     std::string error_text;
 };
 
-std::string write_input(const std::string& text)
-{
+std::string write_input(const std::string& text) {
     char path[] = "/tmp/foldhashgen_input_XXXXXX";
     int fd = mkstemp(path);
     EXPECT_GE(fd, 0);
@@ -28,8 +27,7 @@ std::string write_input(const std::string& text)
 
 // Runs the program with `input` on standard input and `output_fd` as its
 // standard output; collects standard error.
-run_result run_with_output(const std::string& input_path, int output_fd)
-{
+run_result run_with_output(const std::string& input_path, int output_fd) {
     int error_pipe[2];
     EXPECT_EQ(pipe(error_pipe), 0);
     pid_t child = fork();
@@ -56,23 +54,22 @@ run_result run_with_output(const std::string& input_path, int output_fd)
     return r;
 }
 
-std::string many_rules()
-{
+std::string many_rules() {
     std::string text;
-    for (int i = 0; i < 2048; ++i)
-        text += "ZT_FOLD(ADD(C_I32, C_I32))\n";
+    for (int i = 0; i < 2048; ++i) text += "ZT_FOLD(ADD(C_I32, C_I32))\n";
     return text;
 }
 
 class OutputErrors : public ::testing::TestWithParam<bool> {
 protected:
     std::string input_path;
-    void SetUp() override { input_path = write_input(GetParam() ? many_rules() : "ZT_FOLD(ADD)\nZT_FOLD(SUB)\n"); }
+    void SetUp() override {
+        input_path = write_input(GetParam() ? many_rules() : "ZT_FOLD(ADD)\nZT_FOLD(SUB)\n");
+    }
     void TearDown() override { unlink(input_path.c_str()); }
 };
 
-TEST_P(OutputErrors, ClosedPipe)
-{
+TEST_P(OutputErrors, ClosedPipe) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     close(out[0]);
@@ -82,11 +79,9 @@ TEST_P(OutputErrors, ClosedPipe)
     EXPECT_EQ(r.error_text, "ERROR: Cannot write output\n");
 }
 
-TEST_P(OutputErrors, FullDevice)
-{
+TEST_P(OutputErrors, FullDevice) {
     int full = open("/dev/full", O_WRONLY);
-    if (full < 0)
-        GTEST_SKIP() << "no /dev/full";
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
     run_result r = run_with_output(input_path, full);
     close(full);
     EXPECT_EQ(r.exit_code, 1);
@@ -96,8 +91,7 @@ TEST_P(OutputErrors, FullDevice)
 // A short header fails at the final flush, a long one while it is written.
 INSTANTIATE_TEST_SUITE_P(ShortAndLongHeader, OutputErrors, ::testing::Values(false, true));
 
-TEST(OutputErrors, WorkingOutputSucceeds)
-{
+TEST(OutputErrors, WorkingOutputSucceeds) {
     std::string input_path = write_input("ZT_FOLD(ADD)\n");
     int null_fd = open("/dev/null", O_WRONLY);
     run_result r = run_with_output(input_path, null_fd);
@@ -107,4 +101,4 @@ TEST(OutputErrors, WorkingOutputSucceeds)
     EXPECT_EQ(r.error_text, "");
 }
 
-} // namespace
+}  // namespace
