@@ -17,9 +17,8 @@
 
 #include "captured_run.h"
 #include "fuzz_check.h"
-#include "hash_search.h"
-#include "plain_hash_search.h"
 #include "reference_rules.h"
+#include "search_outcome.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -162,26 +161,19 @@ void check_hash_table(const std::string& output, size_t from,
                "every rule key is in the table");
 
     // The first function in the search order: the plain search must agree.
-    static uint32_t plain_slots[slot_table_size];
-    hash_function plain{};
-    fuzz_check(plain_search_hash_function(rule_keys.data(), static_cast<int32_t>(count),
-                                          plain_slots, &plain) == 1,
-               "the plain search finds a function too");
-    fuzz_check(plain.size == size && plain.first_shift == a && plain.second_shift == b &&
-                   (plain.semi_perfect != 0) == marker,
+    search_outcome plain = plain_search(rule_keys);
+    fuzz_check(plain.found, "the plain search finds a function too");
+    fuzz_check(plain.function.size == size && plain.function.first_shift == a &&
+                   plain.function.second_shift == b && plain.function.semi_perfect == marker,
                "the function is the first that works in the search order");
-    fuzz_check(std::equal(slots.begin(), slots.end(), plain_slots),
-               "the table is the one the plain search builds");
+    fuzz_check(plain.table == slots, "the table is the one the plain search builds");
 }
 
 void check_fallback(const std::vector<uint32_t>& rule_keys) {
     std::vector<uint32_t> patterns;
     for (uint32_t key : rule_keys) patterns.push_back(key & 0x1fffffu);
     if (three_share_a_pattern(patterns)) return;
-    static uint32_t plain_slots[slot_table_size];
-    hash_function plain{};
-    fuzz_check(plain_search_hash_function(rule_keys.data(), static_cast<int32_t>(rule_keys.size()),
-                                          plain_slots, &plain) == 0,
+    fuzz_check(!plain_search(rule_keys).found,
                "the fallback is written only when no function exists");
 }
 

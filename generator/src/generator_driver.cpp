@@ -2,16 +2,16 @@
 
 #include "checked_output.h"
 #include "hash_emitter.h"
+#include "hash_search.h"
 #include "line_reader.h"
 #include "opcode_vocabulary.h"
+#include "rule_key.h"
 #include "rule_pattern.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-constexpr int32_t max_rules = 2048;  // the rule index has 11 bits
 
 char line[line_buffer_size];
 uint32_t rule_lines[max_rules];
@@ -48,7 +48,7 @@ int read_rules(std::FILE* input) {
             return 1;
         }
         rule_lines[rule_count] = static_cast<uint32_t>(number);
-        rule_keys[rule_count] = (static_cast<uint32_t>(rule_count) << 21) | pattern;
+        rule_keys[rule_count] = make_rule_key(rule_count, pattern);
         ++rule_count;
     }
 }
@@ -71,7 +71,10 @@ int run_generator(std::FILE* input) {
     name_table_free(&opcode_names);
 
     write_rule_enumeration();
-    int32_t found = find_hash_function(rule_keys, rule_count);
+    hash_search search;
+    hash_table table;
+    bool found = search_hash_function(&search, rule_keys, rule_count, &table);
+    write_hash_table(found ? &table : nullptr);
     finish_output();
     if (!found) {
         std::fputs("ERROR: Cannot find a good hash function\n", stderr);

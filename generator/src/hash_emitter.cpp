@@ -1,13 +1,6 @@
 #include "hash_emitter.h"
 
 #include "checked_output.h"
-#include "hash_search.h"
-
-namespace {
-
-uint32_t slot_table[slot_table_size];
-
-}  // namespace
 
 void emit_hash_table(const uint32_t* slots, uint32_t size) {
     write_output("static const uint32_t _zt_fold_hash[%d] = {\n", static_cast<int>(size + 1u));
@@ -17,20 +10,18 @@ void emit_hash_table(const uint32_t* slots, uint32_t size) {
     write_output("};\n\n");
 }
 
-int32_t find_hash_function(const uint32_t* rule_keys, int32_t rule_count) {
-    hash_function f;
-    if (search_hash_function(rule_keys, rule_count, slot_table, &f)) {
-        emit_hash_table(slot_table, f.size);
-        if (f.semi_perfect) write_output("#define ZT_FOLD_SEMI_PERFECT_HASH\n\n");
-        write_output(
-            "static uint32_t _zt_fold_hashkey(uint32_t h)\n{\n\treturn (((h << %d) - h) << %d) %% "
-            "%d;\n}\n",
-            static_cast<int>(f.first_shift), static_cast<int>(f.second_shift),
-            static_cast<int>(f.size));
-        return 1;
+void write_hash_table(const hash_table* found) {
+    const char* function_head = "static uint32_t _zt_fold_hashkey(uint32_t h)\n{\n";
+    if (found == nullptr) {
+        const uint32_t empty_slot = 0;
+        emit_hash_table(&empty_slot, 1);
+        write_output("%s\treturn 0;\n}\n", function_head);
+        return;
     }
-    slot_table[0] = 0;
-    emit_hash_table(slot_table, 1);
-    write_output("static uint32_t _zt_fold_hashkey(uint32_t h)\n{\n\treturn 0;\n}\n");
-    return 0;
+    const hash_function& f = found->function;
+    emit_hash_table(found->slots, f.size);
+    if (f.semi_perfect) write_output("#define ZT_FOLD_SEMI_PERFECT_HASH\n\n");
+    write_output("%s\treturn (((h << %d) - h) << %d) %% %d;\n}\n", function_head,
+                 static_cast<int>(f.first_shift), static_cast<int>(f.second_shift),
+                 static_cast<int>(f.size));
 }

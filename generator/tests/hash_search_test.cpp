@@ -2,13 +2,14 @@
 #include "failing_attempts.h"
 #include "hash_search.h"
 #include "key_placement.h"
-#include "plain_hash_search.h"
-#include "rule_key_hash.h"
+#include "rule_key.h"
+#include "search_outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -16,30 +17,16 @@ namespace {
 
 uint32_t draw(std::mt19937& rng, uint32_t below) { return static_cast<uint32_t>(rng() % below); }
 
-uint32_t pattern(uint32_t instruction, uint32_t first, uint32_t second) {
-    return instruction | first << 7 | second << 14;
-}
-
 std::vector<uint32_t> rule_keys_of(const std::vector<uint32_t>& patterns) {
     std::vector<uint32_t> keys;
     for (size_t i = 0; i < patterns.size(); ++i)
-        keys.push_back(static_cast<uint32_t>(i) << 21 | patterns[i]);
+        keys.push_back(make_rule_key(static_cast<int32_t>(i), patterns[i]));
     return keys;
 }
 
-struct search_outcome {
-    int32_t result;
-    hash_function function;
-    std::vector<uint32_t> table;
-};
-
-search_outcome run(int32_t (*search)(const uint32_t*, int32_t, uint32_t*, hash_function*),
-                   const std::vector<uint32_t>& keys) {
-    static uint32_t slots[slot_table_size];
-    search_outcome o{};
-    o.result = search(keys.data(), static_cast<int32_t>(keys.size()), slots, &o.function);
-    if (o.result) o.table.assign(slots, slots + o.function.size);
-    return o;
+search_outcome fast_search_of(const std::vector<uint32_t>& keys) {
+    auto search = std::make_unique<hash_search>();
+    return fast_search(search.get(), keys);
 }
 
 const placement_isa every_isa[] = {placement_baseline, placement_avx2, placement_avx512};
@@ -47,19 +34,13 @@ const placement_isa every_isa[] = {placement_baseline, placement_avx2, placement
 // Same result, function, marker flag and table as the plain search, with
 // the placement compiled for each instruction set the processor has.
 void expect_same_as_plain_search(const std::vector<uint32_t>& keys) {
-    search_outcome plain = run(plain_search_hash_function, keys);
+    search_outcome plain = plain_search(keys);
+    auto search = std::make_unique<hash_search>();
     for (placement_isa isa : every_isa) {
         if (!placement_isa_available(isa)) continue;
-        use_placement_isa(isa);
-        search_outcome fast = run(search_hash_function, keys);
-        use_placement_isa(widest_placement_isa());
-        ASSERT_EQ(fast.result, plain.result) << keys.size() << " keys, placement " << isa;
-        if (!plain.result) continue;
-        EXPECT_EQ(fast.function.size, plain.function.size) << "placement " << isa;
-        EXPECT_EQ(fast.function.first_shift, plain.function.first_shift) << "placement " << isa;
-        EXPECT_EQ(fast.function.second_shift, plain.function.second_shift) << "placement " << isa;
-        EXPECT_EQ(fast.function.semi_perfect, plain.function.semi_perfect) << "placement " << isa;
-        EXPECT_EQ(fast.table, plain.table) << "placement " << isa;
+        use_placement_isa(&search->placement, isa);
+        EXPECT_EQ(fast_search(search.get(), keys), plain)
+            << keys.size() << " keys, placement " << isa;
     }
 }
 
@@ -75,7 +56,7 @@ std::vector<uint32_t> random_patterns(std::mt19937& rng, size_t count, uint32_t 
         if (repeat_every != 0 && !patterns.empty() && rng() % repeat_every == 0)
             p = patterns[rng() % patterns.size()];
         else
-            p = pattern(draw(rng, alphabet), draw(rng, alphabet), draw(rng, alphabet));
+            p = make_pattern_key(draw(rng, alphabet), draw(rng, alphabet), draw(rng, alphabet));
         if (p == 0) continue;
         int limit = repeat_every == 0 ? 1 : triples_allowed ? 3 : 2;
         if (uses[p] >= limit) continue;
@@ -120,30 +101,19 @@ TEST(RuleKeyHash, WrapsModulo2To32) {
 TEST(HashSearch, WorkedExamples) {
     const struct {
         std::vector<uint32_t> keys;
-        hash_function function;
-        std::vector<uint32_t> table;
+        search_outcome expected;
     } cases[] = {
-        {{}, {1, 0, 0, 0}, {0}},
-        {{0x0002851a}, {1, 0, 0, 0}, {0x0002851a}},
-        {{0x0002851a, 0x0022851b}, {3, 0, 0, 1}, {0x0002851a, 0x0022851b, 0}},
-        {{0x0002851a, 0x0022851b, 0x0042851c}, {3, 1, 0, 1}, {0x0022851b, 0x0042851c, 0x0002851a}},
+        {{}, {true, {1, 0, 0, false}, {0}}},
+        {{0x0002851a}, {true, {1, 0, 0, false}, {0x0002851a}}},
+        {{0x0002851a, 0x0022851b}, {true, {3, 0, 0, true}, {0x0002851a, 0x0022851b, 0}}},
+        {{0x0002851a, 0x0022851b, 0x0042851c},
+         {true, {3, 1, 0, true}, {0x0022851b, 0x0042851c, 0x0002851a}}},
         // Equal patterns sit side by side.
-        {{0x0000001a, 0x0020001a}, {3, 0, 0, 1}, {0x0000001a, 0x0020001a, 0}},
+        {{0x0000001a, 0x0020001a}, {true, {3, 0, 0, true}, {0x0000001a, 0x0020001a, 0}}},
+        // Three equal patterns never fit.
+        {rule_keys_of({0x2851a, 0x1b, 0x2851a, 0x2851a}), {false, {}, {}}},
     };
-    for (const auto& c : cases) {
-        search_outcome o = run(search_hash_function, c.keys);
-        ASSERT_EQ(o.result, 1);
-        EXPECT_EQ(o.function.size, c.function.size);
-        EXPECT_EQ(o.function.first_shift, c.function.first_shift);
-        EXPECT_EQ(o.function.second_shift, c.function.second_shift);
-        EXPECT_EQ(o.function.semi_perfect, c.function.semi_perfect);
-        EXPECT_EQ(o.table, c.table);
-    }
-}
-
-TEST(HashSearch, ThreeEqualPatternsNeverFit) {
-    std::vector<uint32_t> keys = rule_keys_of({0x2851a, 0x1b, 0x2851a, 0x2851a});
-    EXPECT_EQ(run(search_hash_function, keys).result, 0);
+    for (const auto& c : cases) EXPECT_EQ(fast_search_of(c.keys), c.expected);
 }
 
 static void expect_same_as_plain_search_on_random_sets(std::mt19937& rng, size_t count) {
@@ -184,19 +154,21 @@ TEST(HashSearch, SameAsPlainSearchOnLargeSets) {
 // The attempts that the search skips really fail: three keys share a home.
 TEST(FailingAttempts, SkippedAttemptsHaveThreeKeysInOneHome) {
     std::mt19937 rng(5);
+    auto work = std::make_unique<failing_attempts_work>();
+    auto triples = std::make_unique<residue_triples>();
     int checked = 0;
     for (int round = 0; round < 40; ++round) {
         std::vector<uint32_t> patterns =
             random_patterns(rng, 40 + rng() % 80, 4 + round % 9, 5, false);
         int32_t count = static_cast<int32_t>(patterns.size());
-        uint32_t dead = dead_second_shifts(patterns.data(), count);
+        uint32_t dead = dead_second_shifts(work.get(), patterns.data(), count);
         uint32_t size = (static_cast<uint32_t>(count) | 1u) + 2u * draw(rng, 2000);
-        static residue_triples triples;
-        find_residue_triples(patterns.data(), count, make_exact_remainder(size), &triples);
+        find_residue_triples(work.get(), patterns.data(), count, make_exact_remainder(size),
+                             triples.get());
         for (uint32_t a = 1; a <= 30; ++a) {
             for (uint32_t b = 0; b + a <= 32 && b <= 31; ++b) {
                 bool dead_shift = (dead >> b) & 1u;
-                bool triple = residue_triple_collides(&triples, a, b);
+                bool triple = residue_triple_collides(triples.get(), a, b);
                 if (!dead_shift && !triple) continue;
                 std::map<uint32_t, int> per_home;
                 int most = 0;

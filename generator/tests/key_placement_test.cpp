@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -36,20 +37,22 @@ std::vector<uint32_t> keys_with_homes(const std::vector<uint32_t>& homes) {
     return scaled;
 }
 
-int32_t fits_under_shift_0(const std::vector<uint32_t>& homes, uint32_t size) {
+bool fits_under_shift_0(key_placement* placement, const std::vector<uint32_t>& homes,
+                        uint32_t size) {
     std::vector<uint32_t> scaled = keys_with_homes(homes);
-    start_placements(scaled.data(), static_cast<int32_t>(homes.size()), size);
-    return all_keys_fit(0);
+    start_placements(placement, scaled.data(), static_cast<int32_t>(homes.size()), size);
+    return all_keys_fit(placement, 0);
 }
 
 class KeyPlacement : public testing::TestWithParam<placement_isa> {
 protected:
+    std::unique_ptr<key_placement> placement = std::make_unique<key_placement>();
+
     void SetUp() override {
         if (!placement_isa_available(GetParam()))
             GTEST_SKIP() << "the processor lacks this instruction set";
-        use_placement_isa(GetParam());
+        use_placement_isa(placement.get(), GetParam());
     }
-    void TearDown() override { use_placement_isa(widest_placement_isa()); }
 };
 
 TEST_P(KeyPlacement, MatchesTheGreedyPlacementOnChosenHomes) {
@@ -79,7 +82,7 @@ TEST_P(KeyPlacement, MatchesTheGreedyPlacementOnChosenHomes) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(reference_fit(c.homes, c.size), c.fits) << c.name;
-        EXPECT_EQ(fits_under_shift_0(c.homes, c.size), c.fits ? 1 : 0) << c.name;
+        EXPECT_EQ(fits_under_shift_0(placement.get(), c.homes, c.size), c.fits) << c.name;
     }
 }
 
@@ -94,13 +97,14 @@ TEST_P(KeyPlacement, FindsTheFailingKeyWhereverItIs) {
             for (uint32_t i = 0; i < count; ++i)
                 homes.push_back(i < 2 || i == failing ? 50 : 100 + 2 * i);
             ASSERT_FALSE(reference_fit(homes, size));
-            ASSERT_EQ(fits_under_shift_0(homes, size), 0) << count << " keys, failing " << failing;
+            ASSERT_FALSE(fits_under_shift_0(placement.get(), homes, size))
+                << count << " keys, failing " << failing;
         }
         std::vector<uint32_t> fitting;
         for (uint32_t i = 0; i < count; ++i)
             fitting.push_back(i / 2 * 2);  // pairs: the second key goes after its home
         ASSERT_TRUE(reference_fit(fitting, size)) << count;
-        ASSERT_EQ(fits_under_shift_0(fitting, size), 1) << count << " keys";
+        ASSERT_TRUE(fits_under_shift_0(placement.get(), fitting, size)) << count << " keys";
     }
 }
 
@@ -116,12 +120,12 @@ TEST_P(KeyPlacement, MatchesTheGreedyPlacementOnRandomKeysAndShifts) {
         std::vector<uint32_t> scaled(count);
         for (uint32_t& s : scaled) s = static_cast<uint32_t>(rng());
         std::vector<uint32_t> padded = keys_with_homes(scaled);
-        start_placements(padded.data(), static_cast<int32_t>(count), size);
+        start_placements(placement.get(), padded.data(), static_cast<int32_t>(count), size);
         for (uint32_t b = draw(rng, 3); b < 32; b += 1 + draw(rng, 4)) {
             std::vector<uint32_t> homes;
             for (uint32_t s : scaled) homes.push_back((s << b) % size);
             bool fits = reference_fit(homes, size);
-            ASSERT_EQ(all_keys_fit(b), fits ? 1 : 0)
+            ASSERT_EQ(all_keys_fit(placement.get(), b), fits)
                 << count << " keys, size " << size << ", b " << b;
             ++(fits ? fitted : failed);
         }
@@ -137,7 +141,7 @@ TEST_P(KeyPlacement, SurvivesGenerationWrap) {
     const std::vector<uint32_t> failing{1, 1, 2, 2};
     for (int attempt = 0; attempt < 70000; ++attempt) {
         const std::vector<uint32_t>& homes = attempt % 2 ? failing : fitting;
-        ASSERT_EQ(fits_under_shift_0(homes, 9), attempt % 2 ? 0 : 1) << attempt;
+        ASSERT_EQ(fits_under_shift_0(placement.get(), homes, 9), attempt % 2 == 0) << attempt;
     }
 }
 
@@ -146,19 +150,20 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, KeyPlacement, testing::ValuesIn(ev
 TEST(KeyPlacement, NotesADisplacementBeforeAFailure) {
     const struct {
         std::vector<uint32_t> homes;
-        int32_t fits;
-        int32_t displaced;
+        bool fits;
+        bool displaced;
     } cases[] = {
-        {{2, 4, 6}, 1, 0},       {{2, 2, 6}, 1, 1},
-        {{2, 2, 2}, 0, 1},        // displaced, then the third does not fit
-        {{6, 6}, 0, 0},           // the last slot has no slot after it
-        {{0, 1, 1, 1, 5}, 0, 1},  // fails on the second 1
+        {{2, 4, 6}, true, false},       {{2, 2, 6}, true, true},
+        {{2, 2, 2}, false, true},        // displaced, then the third does not fit
+        {{6, 6}, false, false},          // the last slot has no slot after it
+        {{0, 1, 1, 1, 5}, false, true},  // fails on the second 1
     };
+    auto placement = std::make_unique<key_placement>();
     for (const auto& c : cases) {
         std::vector<uint32_t> scaled = keys_with_homes(c.homes);
-        start_placements(scaled.data(), static_cast<int32_t>(c.homes.size()), 7);
-        int32_t displaced = 0;
-        EXPECT_EQ(all_keys_fit_noting_displacement(0, &displaced), c.fits);
+        start_placements(placement.get(), scaled.data(), static_cast<int32_t>(c.homes.size()), 7);
+        bool displaced = false;
+        EXPECT_EQ(all_keys_fit_noting_displacement(placement.get(), 0, &displaced), c.fits);
         EXPECT_EQ(displaced, c.displaced);
     }
 }
