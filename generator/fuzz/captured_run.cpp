@@ -2,7 +2,6 @@
 
 #include "fuzz_check.h"
 #include "generator_driver.h"
-#include "opcode_vocabulary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +54,6 @@ captured_run run_generator_on(const uint8_t* data, size_t size) {
     stdout = saved_output;
     stderr = saved_errors;
 
-    name_table_free(&opcode_names);
     std::fclose(input);
     run.output = take_text(&output);
     run.errors = take_text(&errors);

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-name_table opcode_names;
-
 namespace {
 
 // Registered in this order; the n-th name (from 1) gets the value n.
@@ -26,7 +24,8 @@ const char* const vocabulary[] = {
 };
 // clang-format on
 
-static_assert(sizeof(vocabulary) / sizeof(vocabulary[0]) == 121, "121 numbered names");
+constexpr uint32_t numbered_names = sizeof(vocabulary) / sizeof(vocabulary[0]);
+static_assert(numbered_names == 121, "121 numbered names");
 
 // Aliases are names of their own carrying another name's value.
 struct alias {
@@ -39,19 +38,21 @@ const alias aliases[] = {
     {"C_UINTPTR", 6},  // C_U64
 };
 
+constexpr uint32_t all_names = numbered_names + sizeof(aliases) / sizeof(aliases[0]);
+
 uint32_t length_of(const char* name) { return static_cast<uint32_t>(std::strlen(name)); }
 
 }  // namespace
 
-void load_opcode_names() {
-    name_table_init(&opcode_names, 121, 0);
+name_table load_opcode_names() {
+    name_table names;
+    name_table_init(&names, all_names, 0);
     uint32_t value = 1;
-    for (const char* name : vocabulary)
-        name_table_intern(&opcode_names, name, length_of(name), value++);
-    for (const alias& a : aliases)
-        name_table_intern(&opcode_names, a.name, length_of(a.name), a.value);
+    for (const char* name : vocabulary) name_table_intern(&names, name, length_of(name), value++);
+    for (const alias& a : aliases) name_table_intern(&names, a.name, length_of(a.name), a.value);
+    return names;
 }
 
-int32_t opcode_id(const char* text, uint32_t length) {
-    return static_cast<int32_t>(name_table_find(&opcode_names, text, length)) - 1;
+int32_t opcode_id(const name_table* opcode_names, const char* text, uint32_t length) {
+    return static_cast<int32_t>(name_table_find(opcode_names, text, length)) - 1;
 }

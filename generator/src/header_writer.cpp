@@ -1,7 +1,21 @@
-#include "hash_emitter.h"
+#include "header_writer.h"
 
 #include "checked_output.h"
 
+#include <cstdint>
+
+namespace {
+
+void write_rule_enumeration(const rule_set& rules) {
+    write_output("/* This file is generated from \"zt_fold\". Do not edit! */\n\n");
+    write_output("typedef enum _zt_fold_rule_id {\n");
+    for (int32_t i = 0; i < rules.rule_count; ++i)
+        write_output("\tZT_RULE_%d,\n", static_cast<int>(rules.rule_lines[i]));
+    write_output("\t_ZT_RULE_LAST\n");
+    write_output("} zt_fold_rule_id;\n\n");
+}
+
+// The table: size + 1 elements, the last one always 0.
 void emit_hash_table(const uint32_t* slots, uint32_t size) {
     write_output("static const uint32_t _zt_fold_hash[%d] = {\n", static_cast<int>(size + 1u));
     for (uint32_t i = 0; i < size; ++i)
@@ -24,4 +38,12 @@ void write_hash_table(const hash_table* found) {
     write_output("%s\treturn (((h << %d) - h) << %d) %% %d;\n}\n", function_head,
                  static_cast<int>(f.first_shift), static_cast<int>(f.second_shift),
                  static_cast<int>(f.size));
+}
+
+}  // namespace
+
+void write_header(const rule_set& rules, const hash_table* found) {
+    write_rule_enumeration(rules);
+    write_hash_table(found);
+    finish_output();
 }
