@@ -17,8 +17,15 @@ bool read_rule_lines(std::FILE* input, const name_table* opcode_names, rule_set*
     int32_t line_number = 1;
     rules->rule_count = 0;
     for (;;) {
-        uint32_t length = read_line_piece(input, line);
-        if (length == 0) return true;
+        uint32_t length = 0;
+        read_outcome read = read_line_piece(input, line, &length);
+        if (read == read_end) return true;
+        if (read == read_failed) {
+            // Not the end of the input: a header of the rules read so far
+            // would be a wrong header.
+            std::fputs("ERROR: Cannot read input\n", stderr);
+            return false;
+        }
         // A piece of an overlong line keeps its line's number; the piece
         // that ends the line moves the count on.
         int32_t number = line_number;

@@ -16,6 +16,9 @@ int read_text_char(std::FILE* stream) {
     if (c != '\r') return c;
     int next = std::getc(stream);
     if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, stream);
+    if (next != EOF)
+        std::ungetc(next, stream);
+    else if (std::ferror(stream))
+        return EOF;  // the carriage return may have been half of a line end
     return '\r';
 }
