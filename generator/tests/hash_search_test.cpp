@@ -148,7 +148,7 @@ TEST(HashSearch, SameAsPlainSearchOnLargeSets) {
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 700, 121, 0, false)));
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 1000, 121, 50, false)));
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 1500, 121, 0, false)));
-    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 2048, 121, 20, false)));
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, max_rules, 121, 20, false)));
 }
 
 // The attempts that the search skips really fail: three keys share a home.

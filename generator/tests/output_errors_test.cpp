@@ -2,6 +2,7 @@
 // reports it and exits with 1, whether standard output is a pipe whose
 // reader has gone or a full device.
 #include "program_run.h"
+#include "rule_key.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string many_rules() {
     std::string text;
-    for (int i = 0; i < 2048; ++i) text += "ZT_FOLD(ADD(C_I32, C_I32))\n";
+    for (int32_t i = 0; i < max_rules; ++i) text += "ZT_FOLD(ADD(C_I32, C_I32))\n";
     return text;
 }
 
