@@ -10,7 +10,7 @@ int run_generator(std::FILE* input) {
 
     hash_search search;
     hash_table table;
-    bool found = search_hash_function(&search, rules.rule_keys, rules.rule_count, &table);
+    bool found = find_hash_function(&search, rules.rule_keys, rules.rule_count, &table);
 
     write_header(rules, found ? &table : nullptr);
     if (!found) {

@@ -45,8 +45,8 @@ bool known_to_fail(hash_search* s, int32_t count, size_filter* filter, uint32_t 
 
 }  // namespace
 
-bool search_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
-                          hash_table* found) {
+bool find_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
+                        hash_table* found) {
     for (int32_t i = 0; i < rule_count; ++i) search->patterns[i] = rule_keys[i] & pattern_key_mask;
     if (has_three_equal_patterns(&search->attempts, search->patterns, rule_count)) return false;
     uint32_t dead_shifts = dead_second_shifts(&search->attempts, search->patterns, rule_count);

@@ -14,7 +14,7 @@ struct hash_table {
     uint32_t slots[max_table_size];
 };
 
-// The search's working state (about 300 KB): the keys' patterns, their
+// The search's working state (about 380 KB): the keys' patterns, their
 // hashes under every first shift, and the working arrays of the placement
 // and of the tests that skip attempts. A new one is ready to search; it
 // may serve one search after another.
@@ -36,5 +36,5 @@ struct hash_search {
 //
 // True with `found` holding the table of the first function that works;
 // false when none works. rule_count is 0 .. max_rules.
-bool search_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
-                          hash_table* found);
+bool find_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
+                        hash_table* found);

@@ -15,6 +15,8 @@
 // The placement is compiled for these instruction sets; all_keys_fit uses
 // the widest the processor has unless another is chosen (tests try each).
 enum placement_isa { placement_baseline, placement_avx2, placement_avx512 };
+constexpr placement_isa every_placement_isa[] = {placement_baseline, placement_avx2,
+                                                 placement_avx512};
 
 struct key_placement;
 using all_keys_fit_fn = bool (*)(key_placement* placement, uint32_t b);

@@ -29,14 +29,12 @@ search_outcome fast_search_of(const std::vector<uint32_t>& keys) {
     return fast_search(search.get(), keys);
 }
 
-const placement_isa every_isa[] = {placement_baseline, placement_avx2, placement_avx512};
-
 // Same result, function, marker flag and table as the plain search, with
 // the placement compiled for each instruction set the processor has.
 void expect_same_as_plain_search(const std::vector<uint32_t>& keys) {
     search_outcome plain = plain_search(keys);
     auto search = std::make_unique<hash_search>();
-    for (placement_isa isa : every_isa) {
+    for (placement_isa isa : every_placement_isa) {
         if (!placement_isa_available(isa)) continue;
         use_placement_isa(&search->placement, isa);
         EXPECT_EQ(fast_search(search.get(), keys), plain)

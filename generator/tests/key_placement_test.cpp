@@ -10,8 +10,6 @@
 
 namespace {
 
-const placement_isa every_isa[] = {placement_baseline, placement_avx2, placement_avx512};
-
 uint32_t draw(std::mt19937& rng, uint32_t below) { return static_cast<uint32_t>(rng() % below); }
 
 // The greedy placement written out: every key in order to its home slot or
@@ -145,7 +143,7 @@ TEST_P(KeyPlacement, SurvivesGenerationWrap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, KeyPlacement, testing::ValuesIn(every_isa));
+INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, KeyPlacement, testing::ValuesIn(every_placement_isa));
 
 TEST(KeyPlacement, NotesADisplacementBeforeAFailure) {
     const struct {

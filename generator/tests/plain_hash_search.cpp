@@ -1,6 +1,6 @@
 #include "plain_hash_search.h"
 
-bool plain_search_hash_function(const uint32_t* rule_keys, int32_t rule_count, hash_table* found) {
+bool plain_find_hash_function(const uint32_t* rule_keys, int32_t rule_count, hash_table* found) {
     uint32_t* slots = found->slots;
     uint32_t size = static_cast<uint32_t>(rule_count) | 1u;
     while (size <= max_table_size) {

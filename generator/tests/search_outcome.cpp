@@ -39,12 +39,12 @@ std::ostream& operator<<(std::ostream& out, const search_outcome& o) {
 
 search_outcome fast_search(hash_search* search, const std::vector<uint32_t>& rule_keys) {
     hash_table table;
-    bool found = search_hash_function(search, rule_keys.data(), count_of(rule_keys), &table);
+    bool found = find_hash_function(search, rule_keys.data(), count_of(rule_keys), &table);
     return outcome_of(found, table);
 }
 
 search_outcome plain_search(const std::vector<uint32_t>& rule_keys) {
     hash_table table;
-    bool found = plain_search_hash_function(rule_keys.data(), count_of(rule_keys), &table);
+    bool found = plain_find_hash_function(rule_keys.data(), count_of(rule_keys), &table);
     return outcome_of(found, table);
 }
