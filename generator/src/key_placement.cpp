@@ -64,16 +64,20 @@ HOME_SLOTS_INLINE const uint32_t* chunk_homes(key_placement* p, int32_t c, uint3
 // slot when free, else the slot after it. When both are taken the key does
 // not fit, its write changes nothing, and the attempt has failed whatever
 // the later keys do; true when all n fit.
-HOME_SLOTS_INLINE bool place_chunk(uint8_t* taken, const uint32_t* home, int32_t n, uint8_t g) {
+// The home slots and the taken table never overlap: said so, the next home
+// is read before this key's mark is written. The marks are written through
+// `p`, so that they are known not to change its other fields.
+HOME_SLOTS_INLINE bool place_chunk(key_placement* p, const uint32_t* __restrict home, int32_t n,
+                                   uint8_t g) {
     // Every slot holds at most g: "not below g" is "taken".
     uint32_t both_taken = static_cast<uint32_t>(g) << 8 | g;
     int32_t fitting = 0;
     UNROLL_8
     for (int32_t j = 0; j < n; ++j) {
         uint32_t slot = home[j];
-        uint32_t pair = slot_pair(taken, slot);
+        uint32_t pair = slot_pair(p->taken, slot);
         fitting += pair < both_taken;
-        taken[slot + 1u - (static_cast<uint8_t>(pair) < g)] = g;
+        p->taken[slot + 1u - (static_cast<uint8_t>(pair) < g)] = g;
     }
     return fitting == n;
 }
@@ -81,10 +85,9 @@ HOME_SLOTS_INLINE bool place_chunk(uint8_t* taken, const uint32_t* home, int32_t
 template <bool wide_multiply>
 HOME_SLOTS_INLINE bool all_keys_fit_body(key_placement* p, uint32_t b) {
     uint8_t g = next_generation(p);
-    uint8_t* taken = p->taken;
     // The slot after the table counts as taken: a key whose home is the
     // last slot, taken, finds no slot after it.
-    taken[p->size.divisor] = g;
+    p->taken[p->size.divisor] = g;
     int32_t count = p->count;
     int32_t chunks = (count + home_chunk - 1) / home_chunk;
     const uint32_t* next = chunks > 0 ? chunk_homes<wide_multiply>(p, 0, b) : nullptr;
@@ -96,10 +99,10 @@ HOME_SLOTS_INLINE bool all_keys_fit_body(key_placement* p, uint32_t b) {
         // A whole chunk is checked in halves: the attempt stops sooner
         // after the key that does not fit.
         if (n >= home_chunk) {
-            if (!place_chunk(taken, home, home_chunk / 2, g) ||
-                !place_chunk(taken, home + home_chunk / 2, home_chunk / 2, g))
+            if (!place_chunk(p, home, home_chunk / 2, g) ||
+                !place_chunk(p, home + home_chunk / 2, home_chunk / 2, g))
                 return false;
-        } else if (!place_chunk(taken, home, n, g)) {
+        } else if (!place_chunk(p, home, n, g)) {
             return false;
         }
     }
