@@ -27,7 +27,11 @@ std::vector<uint32_t> distinct_rule_keys(size_t count, uint32_t seed) {
     std::set<uint32_t> seen;
     std::vector<uint32_t> keys;
     while (keys.size() < count) {
-        uint32_t p = make_pattern_key(any_id(), any_id(), any_id());
+        // Drawn in this order (the arguments of a call have none).
+        uint32_t instruction = any_id();
+        uint32_t first = any_id();
+        uint32_t second = any_id();
+        uint32_t p = make_pattern_key(instruction, first, second);
         if (p != 0 && seen.insert(p).second)
             keys.push_back(make_rule_key(static_cast<int32_t>(keys.size()), p));
     }

@@ -42,6 +42,15 @@ void expect_same_as_plain_search(const std::vector<uint32_t>& keys) {
     }
 }
 
+// Ids below `alphabet`, drawn in this order (the arguments of a call have
+// none): instruction, first operand, second operand.
+uint32_t random_pattern(std::mt19937& rng, uint32_t alphabet) {
+    uint32_t instruction = draw(rng, alphabet);
+    uint32_t first = draw(rng, alphabet);
+    uint32_t second = draw(rng, alphabet);
+    return make_pattern_key(instruction, first, second);
+}
+
 // Patterns drawn from instruction and operand ids below `alphabet`.
 // `repeat_every` > 0 repeats an earlier pattern now and then (pairs only
 // when `triples_allowed` is false).
@@ -54,7 +63,7 @@ std::vector<uint32_t> random_patterns(std::mt19937& rng, size_t count, uint32_t 
         if (repeat_every != 0 && !patterns.empty() && rng() % repeat_every == 0)
             p = patterns[rng() % patterns.size()];
         else
-            p = make_pattern_key(draw(rng, alphabet), draw(rng, alphabet), draw(rng, alphabet));
+            p = random_pattern(rng, alphabet);
         if (p == 0) continue;
         int limit = repeat_every == 0 ? 1 : triples_allowed ? 3 : 2;
         if (uses[p] >= limit) continue;
