@@ -2,7 +2,6 @@
 
 #include "fuzz_check.h"
 #include "generator_driver.h"
-#include "opcode_vocabulary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,24 +16,21 @@ struct memory_stream {
     std::FILE* file = nullptr;
 };
 
-void open_memory_stream(memory_stream* m)
-{
+void open_memory_stream(memory_stream* m) {
     m->file = open_memstream(&m->text, &m->size);
     fuzz_check(m->file != nullptr, "open_memstream works");
 }
 
-std::string take_text(memory_stream* m)
-{
+std::string take_text(memory_stream* m) {
     fuzz_check(std::fclose(m->file) == 0, "a memory stream closes");
     std::string text(m->text, m->size);
     std::free(m->text);
     return text;
 }
 
-} // namespace
+}  // namespace
 
-captured_run run_generator_on(const uint8_t* data, size_t size)
-{
+captured_run run_generator_on(const uint8_t* data, size_t size) {
     // fmemopen wants a writable buffer, and one that exists for size 0.
     std::vector<char> bytes(data, data + size);
     bytes.push_back('\0');
@@ -58,7 +54,6 @@ captured_run run_generator_on(const uint8_t* data, size_t size)
     stdout = saved_output;
     stderr = saved_errors;
 
-    name_table_free(&opcode_names);
     std::fclose(input);
     run.output = take_text(&output);
     run.errors = take_text(&errors);

@@ -12,7 +12,7 @@ struct captured_run {
 };
 
 // Runs the whole program flow in this process on `data` as standard input,
-// with standard output and standard error caught in memory, then releases
-// the name table, which the program leaves to process exit after an input
-// error, so nothing piles up from run to run.
+// with standard output and standard error caught in memory. The run frees
+// what it allocates on every path, so runs can follow one another (the
+// leak checker of the fuzzing build holds it to that).
 captured_run run_generator_on(const uint8_t* data, size_t size);

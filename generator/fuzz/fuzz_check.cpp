@@ -3,8 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
-void report_broken_property(const char* property)
-{
+void report_broken_property(const char* property) {
     const char lead[] = "property broken: ";
     // Straight to the descriptor: `stderr` may be a capture stream right now.
     ssize_t ignored = write(2, lead, sizeof lead - 1);

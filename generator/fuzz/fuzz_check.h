@@ -8,8 +8,6 @@
 // it is seen even while the program's standard error is being captured.
 void report_broken_property(const char* property);
 
-inline void fuzz_check(bool holds, const char* property)
-{
-    if (!holds)
-        report_broken_property(property);
+inline void fuzz_check(bool holds, const char* property) {
+    if (!holds) report_broken_property(property);
 }

@@ -8,23 +8,20 @@ constexpr size_t piece_limit = 4094;
 constexpr size_t rule_limit = 2048;
 
 // The characters a text-mode read delivers.
-std::string as_text(const uint8_t* data, size_t size)
-{
+std::string as_text(const uint8_t* data, size_t size) {
     std::string text;
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0x1A)
-            break;
+        if (data[i] == 0x1A) break;
         if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            continue; // the line feed that follows stands for both
+            continue;  // the line feed that follows stands for both
         text.push_back(static_cast<char>(data[i]));
     }
     return text;
 }
 
-} // namespace
+}  // namespace
 
-expected_rules reference_read_rules(const uint8_t* data, size_t size)
-{
+expected_rules reference_read_rules(const uint8_t* data, size_t size) {
     expected_rules expected;
     std::string text = as_text(data, size);
     uint32_t line_number = 1;
@@ -32,8 +29,7 @@ expected_rules reference_read_rules(const uint8_t* data, size_t size)
     while (at < text.size()) {
         size_t newline = text.find('\n', at);
         size_t end = newline == std::string::npos ? text.size() : newline + 1;
-        if (end - at > piece_limit)
-            end = at + piece_limit;
+        if (end - at > piece_limit) end = at + piece_limit;
         std::string piece = text.substr(at, end - at);
         at = end;
 
@@ -44,8 +40,7 @@ expected_rules reference_read_rules(const uint8_t* data, size_t size)
             piece.pop_back();
             ++line_number;
         }
-        if (piece.compare(0, 8, "ZT_FOLD(") != 0)
-            continue;
+        if (piece.compare(0, 8, "ZT_FOLD(") != 0) continue;
         if (expected.pattern_keys.size() == rule_limit) {
             expected.error_line = "ERROR: Too many rules\n";
             return expected;
@@ -53,8 +48,8 @@ expected_rules reference_read_rules(const uint8_t* data, size_t size)
         uint32_t key = reference_pattern_key(piece.c_str());
         if (key == 0) {
             // The message quotes the line as a C string: up to a zero byte.
-            expected.error_line = "ERROR: Incorrect '" + std::string(piece.c_str()) + "' rule on line "
-                                + std::to_string(number) + "\n";
+            expected.error_line = "ERROR: Incorrect '" + std::string(piece.c_str()) +
+                                  "' rule on line " + std::to_string(number) + "\n";
             return expected;
         }
         expected.line_numbers.push_back(number);

@@ -13,28 +13,32 @@
 #include <cstring>
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Loaded once and kept for the whole process, as in the program.
-    load_opcode_names();
-    return 0;
+namespace {
+
+// Loaded once and kept for the whole process, as one run of the program
+// parses every line with one table.
+const name_table* opcode_names() {
+    static const name_table names = load_opcode_names();
+    return &names;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    bool has_prefix = size >= rule_prefix_length && std::memcmp(data, rule_prefix, rule_prefix_length) == 0;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    bool has_prefix =
+        size >= rule_prefix_length && std::memcmp(data, rule_prefix, rule_prefix_length) == 0;
     size_t prefix = has_prefix ? 0 : rule_prefix_length;
     size_t length = prefix + size;
     std::unique_ptr<char[]> line(new char[length + 1]);
     std::memcpy(line.get(), rule_prefix, rule_prefix_length);
-    if (size != 0)
-        std::memcpy(line.get() + prefix, data, size);
+    if (size != 0) std::memcpy(line.get() + prefix, data, size);
     line[length] = '\0';
 
-    uint32_t key = parse_rule_pattern(line.get());
+    uint32_t key = parse_rule_pattern(opcode_names(), line.get());
     uint32_t expected = reference_pattern_key(line.get());
     fuzz_check(key == expected, "parser and reference parser give the same pattern key");
     fuzz_check(key <= 0x1fffffu, "a pattern key has 21 bits");
-    fuzz_check(parse_rule_pattern(line.get()) == key, "parsing the same line again gives the same key");
+    fuzz_check(parse_rule_pattern(opcode_names(), line.get()) == key,
+               "parsing the same line again gives the same key");
     return 0;
 }

@@ -6,8 +6,7 @@
 
 namespace {
 
-[[noreturn]] void fail_output()
-{
+[[noreturn]] void fail_output() {
     std::fputs("ERROR: Cannot write output\n", stderr);
     std::fflush(stderr);
     // _Exit leaves the rest of the buffered header unwritten: retrying the
@@ -15,20 +14,16 @@ namespace {
     std::_Exit(1);
 }
 
-} // namespace
+}  // namespace
 
-void write_output(const char* format, ...)
-{
+void write_output(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     int written = std::vfprintf(stdout, format, args);
     va_end(args);
-    if (written < 0 || std::ferror(stdout))
-        fail_output();
+    if (written < 0 || std::ferror(stdout)) fail_output();
 }
 
-void finish_output()
-{
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        fail_output();
+void finish_output() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail_output();
 }

@@ -20,13 +20,11 @@ struct exact_remainder {
 constexpr uint32_t exact_remainder_bits = 45;
 constexpr uint64_t exact_remainder_mask = (uint64_t{1} << exact_remainder_bits) - 1u;
 
-inline exact_remainder make_exact_remainder(uint32_t divisor)
-{
+inline exact_remainder make_exact_remainder(uint32_t divisor) {
     return {((uint64_t{1} << exact_remainder_bits) + divisor - 1u) / divisor, divisor};
 }
 
-inline uint32_t remainder_of(const exact_remainder& by, uint32_t value)
-{
-    return static_cast<uint32_t>((((by.multiplier * value) & exact_remainder_mask) * by.divisor)
-                                 >> exact_remainder_bits);
+inline uint32_t remainder_of(const exact_remainder& by, uint32_t value) {
+    return static_cast<uint32_t>((((by.multiplier * value) & exact_remainder_mask) * by.divisor) >>
+                                 exact_remainder_bits);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "exact_remainder.h"
+#include "hash_function.h"
+#include "rule_key.h"
 
 #include <cstdint>
 
@@ -13,21 +15,12 @@
 // Notation: k is a pattern key (< 2^21), the hash of k under shifts (a, b)
 // is (k * (2^a - 1) * 2^b) mod 2^32.
 
-// Three rules with the same pattern key share every home slot, so no
-// attempt at all can succeed.
-bool has_three_equal_patterns(const uint32_t* patterns, int32_t count);
-
 // An attempt whose hashes are those of an earlier attempt at the same size:
 // a = 0 hashes every key to 0 whatever b is, and for a + b >= 32 the factor
 // 2^(a+b) vanishes modulo 2^32, leaving -k * 2^b, the hash of (32 - b, b).
-inline bool repeats_earlier_attempt(uint32_t a, uint32_t b)
-{
+inline bool repeats_earlier_attempt(uint32_t a, uint32_t b) {
     return (a == 0 && b != 0) || a + b > 32;
 }
-
-// Bit b is set when three keys agree in their low 32 - b bits: for a > 0
-// their hashes under (a, b) are then equal at every size.
-uint32_t dead_second_shifts(const uint32_t* patterns, int32_t count);
 
 // Triples of keys with the same remainder modulo one table size, kept as
 // (smallest, largest) of three keys that are neighbours in their class.
@@ -41,11 +34,35 @@ struct residue_triple {
 
 struct residue_triples {
     uint32_t count;
-    residue_triple items[2048]; // sorted by high - low, ascending
+    residue_triple items[max_rules];  // sorted by high - low, ascending
 };
 
-void find_residue_triples(const uint32_t* patterns, int32_t count, const exact_remainder& size,
-                          residue_triples* triples);
+// Working arrays of the tests below, for up to max_rules keys.
+struct failing_attempts_work {
+    uint32_t sorted_patterns[max_rules];
+    // Keys grouped by remainder, one entry per class: how many keys it has,
+    // counting stops at 3 (bits 12-13), and its last key plus one (bits
+    // 0-11, 0 when empty), from which next_in_class links the earlier ones.
+    uint16_t classes[max_table_size];
+    uint32_t residues[max_rules];
+    int32_t next_in_class[max_rules];
+    uint32_t classes_with_three[max_rules];
+    uint32_t members[max_rules];
+    uint64_t by_spread[max_rules];
+    residue_triple sorted_triples[max_rules];
+};
+
+// Three rules with the same pattern key share every home slot, so no
+// attempt at all can succeed.
+bool has_three_equal_patterns(failing_attempts_work* work, const uint32_t* patterns, int32_t count);
+
+// Bit b is set when three keys agree in their low 32 - b bits: for a > 0
+// their hashes under (a, b) are then equal at every size.
+uint32_t dead_second_shifts(failing_attempts_work* work, const uint32_t* patterns, int32_t count);
+
+// The triples of the keys modulo one table size (at most max_table_size).
+void find_residue_triples(failing_attempts_work* work, const uint32_t* patterns, int32_t count,
+                          const exact_remainder& size, residue_triples* triples);
 
 // True when a triple of `triples` shares one home slot under (a, b);
 // a >= 1 and a + b <= 32.

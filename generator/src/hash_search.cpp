@@ -1,30 +1,19 @@
 #include "hash_search.h"
 
-#include "exact_remainder.h"
-#include "failing_attempts.h"
-#include "home_slots.h"
-#include "key_placement.h"
-#include "rule_key_hash.h"
-
 #include <algorithm>
 
 namespace {
 
-constexpr uint32_t max_first_shift = 30;
-constexpr uint32_t max_second_shift = 31;
-
-uint32_t patterns[max_placed_keys];
-// (k << a) - k for every first shift, zero after the last key.
-uint32_t scaled[max_first_shift + 1][max_placed_keys];
-
-residue_triples triples;
+static_assert(max_rules % home_chunk == 0, "the keys are placed in whole chunks");
 
 // Writes the table of a function known to work.
-void fill_slots(const uint32_t* rule_keys, int32_t count, const hash_function& f, uint32_t* slots)
-{
+void fill_slots(const uint32_t* rule_keys, int32_t count, hash_table* table) {
+    const hash_function& f = table->function;
+    uint32_t* slots = table->slots;
     std::fill(slots, slots + f.size, 0u);
     for (int32_t i = 0; i < count; ++i) {
-        uint32_t home = rule_key_hash(rule_keys[i] & pattern_key_mask, f.first_shift, f.second_shift) % f.size;
+        uint32_t home =
+            rule_key_hash(rule_keys[i] & pattern_key_mask, f.first_shift, f.second_shift) % f.size;
         if (slots[home] == 0)
             slots[home] = rule_keys[i];
         else
@@ -32,62 +21,62 @@ void fill_slots(const uint32_t* rule_keys, int32_t count, const hash_function& f
     }
 }
 
+// What the attempts of one table size know in advance.
+struct size_filter {
+    exact_remainder size;
+    uint32_t dead_shifts;
+    bool triples_ready;
+};
+
 // Attempts that cannot succeed are skipped only once `semi_perfect` is set
 // for the size: a skipped attempt could otherwise have been the one that
 // sets it. With two or more rules the first attempt of every size, (0, 0),
 // sets it, since every key hashes to 0 there.
-bool known_to_fail(uint32_t a, uint32_t b, uint32_t dead_shifts, const uint32_t* keys, int32_t count,
-                   const exact_remainder& size, bool* triples_ready)
-{
-    if (repeats_earlier_attempt(a, b))
-        return true;
-    if (a == 0)
-        return false;
-    if ((dead_shifts >> b) & 1u)
-        return true;
-    if (!*triples_ready) {
-        find_residue_triples(keys, count, size, &triples);
-        *triples_ready = true;
+bool known_to_fail(hash_search* s, int32_t count, size_filter* filter, uint32_t a, uint32_t b) {
+    if (repeats_earlier_attempt(a, b)) return true;
+    if (a == 0) return false;
+    if ((filter->dead_shifts >> b) & 1u) return true;
+    if (!filter->triples_ready) {
+        find_residue_triples(&s->attempts, s->patterns, count, filter->size, &s->triples);
+        filter->triples_ready = true;
     }
-    return residue_triple_collides(&triples, a, b);
+    return residue_triple_collides(&s->triples, a, b);
 }
 
-} // namespace
+}  // namespace
 
-int32_t search_hash_function(const uint32_t* rule_keys, int32_t rule_count,
-                             uint32_t* slots, hash_function* found)
-{
-    static_assert(max_placed_keys % home_chunk == 0, "the keys are placed in whole chunks");
-    for (int32_t i = 0; i < rule_count; ++i)
-        patterns[i] = rule_keys[i] & pattern_key_mask;
-    if (has_three_equal_patterns(patterns, rule_count))
-        return 0;
-    uint32_t dead_shifts = dead_second_shifts(patterns, rule_count);
+bool find_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
+                        hash_table* found) {
+    for (int32_t i = 0; i < rule_count; ++i) search->patterns[i] = rule_keys[i] & pattern_key_mask;
+    if (has_three_equal_patterns(&search->attempts, search->patterns, rule_count)) return false;
+    uint32_t dead_shifts = dead_second_shifts(&search->attempts, search->patterns, rule_count);
     for (uint32_t a = 0; a <= max_first_shift; ++a) {
+        uint32_t* scaled = search->scaled[a];
         for (int32_t i = 0; i < rule_count; ++i)
-            scaled[a][i] = rule_key_hash(patterns[i], a, 0);
-        std::fill(scaled[a] + rule_count, scaled[a] + max_placed_keys, 0u);
+            scaled[i] = rule_key_hash(search->patterns[i], a, 0);
+        std::fill(scaled + rule_count, scaled + max_rules, 0u);
     }
 
-    for (uint32_t size = static_cast<uint32_t>(rule_count) | 1u; size < slot_table_size; size += 2) {
-        exact_remainder by_size = make_exact_remainder(size);
-        int32_t semi_perfect = 0;
-        bool triples_ready = false;
+    key_placement* placement = &search->placement;
+    for (uint32_t size = static_cast<uint32_t>(rule_count) | 1u; size <= max_table_size;
+         size += 2) {
+        size_filter filter{make_exact_remainder(size), dead_shifts, false};
+        bool semi_perfect = false;
         for (uint32_t a = 0; a <= max_first_shift; ++a) {
-            start_placements(scaled[a], rule_count, size);
+            start_placements(placement, search->scaled[a], rule_count, size);
             for (uint32_t b = 0; b <= max_second_shift; ++b) {
                 if (semi_perfect) {
-                    if (known_to_fail(a, b, dead_shifts, patterns, rule_count, by_size, &triples_ready)
-                        || !all_keys_fit(b))
+                    if (known_to_fail(search, rule_count, &filter, a, b) ||
+                        !all_keys_fit(placement, b))
                         continue;
-                } else if (!all_keys_fit_noting_displacement(b, &semi_perfect)) {
+                } else if (!all_keys_fit_noting_displacement(placement, b, &semi_perfect)) {
                     continue;
                 }
-                *found = {size, a, b, semi_perfect};
-                fill_slots(rule_keys, rule_count, *found, slots);
-                return 1;
+                found->function = {size, a, b, semi_perfect};
+                fill_slots(rule_keys, rule_count, found);
+                return true;
             }
         }
     }
-    return 0;
+    return false;
 }

@@ -1,27 +1,40 @@
 #pragma once
 
+#include "failing_attempts.h"
+#include "hash_function.h"
+#include "key_placement.h"
+#include "rule_key.h"
+
 #include <cstdint>
 
-// Working table of the search: candidate tables have at most 8191 slots.
-constexpr uint32_t slot_table_size = 8192;
-
-// The first function (size, shifts) that places every rule key, in the
-// order sizes, then first shift, then second shift.
-struct hash_function {
-    uint32_t size;
-    uint32_t first_shift;
-    uint32_t second_shift;
-    int32_t semi_perfect; // a key sat after its home slot in some attempt at this size
+// A table the search found: its function and slots[0 .. function.size - 1],
+// each 0 (empty) or a whole rule key.
+struct hash_table {
+    hash_function function;
+    uint32_t slots[max_table_size];
 };
 
-// Searches sizes rule_count | 1, +2, ... below 8192 and, for each, first
-// shifts 0..30 and second shifts 0..31; a key goes to its home slot
-// rule_key_hash(key & 0x1fffff, a, b) % size or, when that is taken and is
-// not the last slot, to the slot after it. `semi_perfect` is cleared once
-// per size, so a displacement in a failed attempt of the size still counts.
+// The search's working state (about 380 KB): the keys' patterns, their
+// hashes under every first shift, and the working arrays of the placement
+// and of the tests that skip attempts. A new one is ready to search; it
+// may serve one search after another.
+struct hash_search {
+    uint32_t patterns[max_rules];
+    // (k << a) - k for every first shift, zero after the last key.
+    uint32_t scaled[max_first_shift + 1][max_rules];
+    residue_triples triples;
+    failing_attempts_work attempts;
+    key_placement placement;
+};
+
+// Searches sizes rule_count | 1, +2, ... up to max_table_size and, for
+// each, first shifts 0..30 and second shifts 0..31; a key goes to its home
+// slot rule_key_hash(key & pattern_key_mask, a, b) % size or, when that is
+// taken and is not the last slot, to the slot after it. `semi_perfect` is
+// cleared once per size, so a displacement in a failed attempt of the size
+// still counts.
 //
-// Returns 1 and fills `found` and slots[0 .. size-1] (0 = empty) with the
-// table of the first function that works; 0 when none works. rule_count is
-// 0 .. 2048. Uses static working storage: one search at a time.
-int32_t search_hash_function(const uint32_t* rule_keys, int32_t rule_count,
-                             uint32_t* slots, hash_function* found);
+// True with `found` holding the table of the first function that works;
+// false when none works. rule_count is 0 .. max_rules.
+bool find_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
+                        hash_table* found);

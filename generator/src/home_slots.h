@@ -29,25 +29,22 @@
 constexpr int32_t home_chunk = 32;
 
 // home[i] = (scaled[i] << b) % size, i < home_chunk.
-HOME_SLOTS_INLINE void first_home_slots(const uint32_t* scaled, uint32_t b, const exact_remainder& size,
-                                        uint32_t* home)
-{
-    for (int32_t i = 0; i < home_chunk; ++i)
-        home[i] = remainder_of(size, scaled[i] << b);
+HOME_SLOTS_INLINE void first_home_slots(const uint32_t* scaled, uint32_t b,
+                                        const exact_remainder& size, uint32_t* home) {
+    for (int32_t i = 0; i < home_chunk; ++i) home[i] = remainder_of(size, scaled[i] << b);
 }
 
 // Moves a chunk's home slots from second shift b to b + steps (at most
 // 31); wrap = 2^32 % size. The bit shifted out of scaled[i] << s is bit
 // 31 - s of scaled[i].
-HOME_SLOTS_INLINE void advance_home_slots(const uint32_t* scaled, uint32_t b, uint32_t steps, uint32_t wrap,
-                                          uint32_t size, uint32_t* home)
-{
+HOME_SLOTS_INLINE void advance_home_slots(const uint32_t* scaled, uint32_t b, uint32_t steps,
+                                          uint32_t wrap, uint32_t size, uint32_t* home) {
     for (uint32_t s = b; s < b + steps; ++s) {
         for (int32_t i = 0; i < home_chunk; ++i) {
             uint32_t shifted_out = (0u - ((scaled[i] >> (31u - s)) & 1u)) & wrap;
             uint32_t x = 2u * home[i] - shifted_out;
-            x = std::min(x, x + size); // below zero it wrapped above 2^31
-            x = std::min(x, x - size); // at or above size
+            x = std::min(x, x + size);  // below zero it wrapped above 2^31
+            x = std::min(x, x - size);  // at or above size
             home[i] = x;
         }
     }

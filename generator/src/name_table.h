@@ -18,10 +18,10 @@
 // a 4-byte boundary; the packing keeps every entry access aligned there.
 #pragma pack(push, 4)
 struct name_entry {
-    uint32_t hash;        // name_table_hash of the name, bit 28 always set
-    uint32_t length;      // bytes of the name
-    const char* text;     // caller's bytes, or the arena copy
-    uint32_t next_offset; // next entry of the chain, 0xFFFFFFFF ends it
+    uint32_t hash;         // name_table_hash of the name, bit 28 always set
+    uint32_t length;       // bytes of the name
+    const char* text;      // caller's bytes, or the arena copy
+    uint32_t next_offset;  // next entry of the chain, 0xFFFFFFFF ends it
     uint32_t value;
 };
 #pragma pack(pop)
@@ -30,12 +30,12 @@ static_assert(sizeof(void*) != 8 || sizeof(name_entry) == 24,
               "chain offsets count 24 bytes per entry");
 
 struct name_table {
-    name_entry* entries;     // entry array; the bucket heads end right here
-    int32_t bucket_mask;     // minus the bucket count
+    name_entry* entries;  // entry array; the bucket heads end right here
+    int32_t bucket_mask;  // minus the bucket count
     uint32_t entry_capacity;
     uint32_t entry_count;
-    uint32_t entry_bytes;    // entry_count * sizeof(name_entry)
-    char* arena;             // null: names are referenced, not copied
+    uint32_t entry_bytes;  // entry_count * sizeof(name_entry)
+    char* arena;           // null: names are referenced, not copied
     uint32_t arena_size;
     uint32_t arena_used;
 };

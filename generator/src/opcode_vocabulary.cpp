@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-name_table opcode_names;
-
 namespace {
 
 // Registered in this order; the n-th name (from 1) gets the value n.
+// Ten names a row, as they are numbered.
+// clang-format off
 const char* const vocabulary[] = {
     "NOP", "C_BOOL", "C_U8", "C_U16", "C_U32", "C_U64", "C_ADDR", "C_CHAR", "C_I8", "C_I16",
     "C_I32", "C_I64", "C_DOUBLE", "C_FLOAT", "EQ", "NE", "LT", "GE", "LE", "GT",
@@ -22,8 +22,10 @@ const char* const vocabulary[] = {
     "LOOP_END", "IF", "SWITCH", "IGOTO", "IJMP", "RETURN", "UNREACHABLE", "ASM", "ASM_OUT", "ASM_GOTO",
     "EXITCALL",
 };
+// clang-format on
 
-static_assert(sizeof(vocabulary) / sizeof(vocabulary[0]) == 121, "121 numbered names");
+constexpr uint32_t numbered_names = sizeof(vocabulary) / sizeof(vocabulary[0]);
+static_assert(numbered_names == 121, "121 numbered names");
 
 // Aliases are names of their own carrying another name's value.
 struct alias {
@@ -36,24 +38,21 @@ const alias aliases[] = {
     {"C_UINTPTR", 6},  // C_U64
 };
 
-uint32_t length_of(const char* name)
-{
-    return static_cast<uint32_t>(std::strlen(name));
-}
+constexpr uint32_t all_names = numbered_names + sizeof(aliases) / sizeof(aliases[0]);
 
-} // namespace
+uint32_t length_of(const char* name) { return static_cast<uint32_t>(std::strlen(name)); }
 
-void load_opcode_names()
-{
-    name_table_init(&opcode_names, 121, 0);
+}  // namespace
+
+name_table load_opcode_names() {
+    name_table names;
+    name_table_init(&names, all_names, 0);
     uint32_t value = 1;
-    for (const char* name : vocabulary)
-        name_table_intern(&opcode_names, name, length_of(name), value++);
-    for (const alias& a : aliases)
-        name_table_intern(&opcode_names, a.name, length_of(a.name), a.value);
+    for (const char* name : vocabulary) name_table_intern(&names, name, length_of(name), value++);
+    for (const alias& a : aliases) name_table_intern(&names, a.name, length_of(a.name), a.value);
+    return names;
 }
 
-int32_t opcode_id(const char* text, uint32_t length)
-{
-    return static_cast<int32_t>(name_table_find(&opcode_names, text, length)) - 1;
+int32_t opcode_id(const name_table* opcode_names, const char* text, uint32_t length) {
+    return static_cast<int32_t>(name_table_find(opcode_names, text, length)) - 1;
 }

@@ -2,83 +2,60 @@
 #include "failing_attempts.h"
 #include "hash_search.h"
 #include "key_placement.h"
-#include "plain_hash_search.h"
-#include "rule_key_hash.h"
+#include "rule_key.h"
+#include "search_outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
-uint32_t draw(std::mt19937& rng, uint32_t below)
-{
-    return static_cast<uint32_t>(rng() % below);
-}
+uint32_t draw(std::mt19937& rng, uint32_t below) { return static_cast<uint32_t>(rng() % below); }
 
-uint32_t pattern(uint32_t instruction, uint32_t first, uint32_t second)
-{
-    return instruction | first << 7 | second << 14;
-}
-
-std::vector<uint32_t> rule_keys_of(const std::vector<uint32_t>& patterns)
-{
+std::vector<uint32_t> rule_keys_of(const std::vector<uint32_t>& patterns) {
     std::vector<uint32_t> keys;
     for (size_t i = 0; i < patterns.size(); ++i)
-        keys.push_back(static_cast<uint32_t>(i) << 21 | patterns[i]);
+        keys.push_back(make_rule_key(static_cast<int32_t>(i), patterns[i]));
     return keys;
 }
 
-struct search_outcome {
-    int32_t result;
-    hash_function function;
-    std::vector<uint32_t> table;
-};
-
-search_outcome run(int32_t (*search)(const uint32_t*, int32_t, uint32_t*, hash_function*),
-                   const std::vector<uint32_t>& keys)
-{
-    static uint32_t slots[slot_table_size];
-    search_outcome o{};
-    o.result = search(keys.data(), static_cast<int32_t>(keys.size()), slots, &o.function);
-    if (o.result)
-        o.table.assign(slots, slots + o.function.size);
-    return o;
+search_outcome fast_search_of(const std::vector<uint32_t>& keys) {
+    auto search = std::make_unique<hash_search>();
+    return fast_search(search.get(), keys);
 }
-
-const placement_isa every_isa[] = {placement_baseline, placement_avx2, placement_avx512};
 
 // Same result, function, marker flag and table as the plain search, with
 // the placement compiled for each instruction set the processor has.
-void expect_same_as_plain_search(const std::vector<uint32_t>& keys)
-{
-    search_outcome plain = run(plain_search_hash_function, keys);
-    for (placement_isa isa : every_isa) {
-        if (!placement_isa_available(isa))
-            continue;
-        use_placement_isa(isa);
-        search_outcome fast = run(search_hash_function, keys);
-        use_placement_isa(widest_placement_isa());
-        ASSERT_EQ(fast.result, plain.result) << keys.size() << " keys, placement " << isa;
-        if (!plain.result)
-            continue;
-        EXPECT_EQ(fast.function.size, plain.function.size) << "placement " << isa;
-        EXPECT_EQ(fast.function.first_shift, plain.function.first_shift) << "placement " << isa;
-        EXPECT_EQ(fast.function.second_shift, plain.function.second_shift) << "placement " << isa;
-        EXPECT_EQ(fast.function.semi_perfect, plain.function.semi_perfect) << "placement " << isa;
-        EXPECT_EQ(fast.table, plain.table) << "placement " << isa;
+void expect_same_as_plain_search(const std::vector<uint32_t>& keys) {
+    search_outcome plain = plain_search(keys);
+    auto search = std::make_unique<hash_search>();
+    for (placement_isa isa : every_placement_isa) {
+        if (!placement_isa_available(isa)) continue;
+        use_placement_isa(&search->placement, isa);
+        EXPECT_EQ(fast_search(search.get(), keys), plain)
+            << keys.size() << " keys, placement " << isa;
     }
+}
+
+// Ids below `alphabet`, drawn in this order (the arguments of a call have
+// none): instruction, first operand, second operand.
+uint32_t random_pattern(std::mt19937& rng, uint32_t alphabet) {
+    uint32_t instruction = draw(rng, alphabet);
+    uint32_t first = draw(rng, alphabet);
+    uint32_t second = draw(rng, alphabet);
+    return make_pattern_key(instruction, first, second);
 }
 
 // Patterns drawn from instruction and operand ids below `alphabet`.
 // `repeat_every` > 0 repeats an earlier pattern now and then (pairs only
 // when `triples_allowed` is false).
 std::vector<uint32_t> random_patterns(std::mt19937& rng, size_t count, uint32_t alphabet,
-                                      size_t repeat_every, bool triples_allowed)
-{
+                                      size_t repeat_every, bool triples_allowed) {
     std::vector<uint32_t> patterns;
     std::map<uint32_t, int> uses;
     while (patterns.size() < count) {
@@ -86,27 +63,32 @@ std::vector<uint32_t> random_patterns(std::mt19937& rng, size_t count, uint32_t 
         if (repeat_every != 0 && !patterns.empty() && rng() % repeat_every == 0)
             p = patterns[rng() % patterns.size()];
         else
-            p = pattern(draw(rng, alphabet), draw(rng, alphabet), draw(rng, alphabet));
-        if (p == 0)
-            continue;
+            p = random_pattern(rng, alphabet);
+        if (p == 0) continue;
         int limit = repeat_every == 0 ? 1 : triples_allowed ? 3 : 2;
-        if (uses[p] >= limit)
-            continue;
+        if (uses[p] >= limit) continue;
         ++uses[p];
         patterns.push_back(p);
     }
     return patterns;
 }
 
-TEST(ExactRemainder, MatchesDivisionForEveryTableSize)
-{
+TEST(ExactRemainder, MatchesDivisionForEveryTableSize) {
     std::mt19937 rng(7);
     for (uint32_t d = 1; d <= 8192; ++d) {
         exact_remainder by = make_exact_remainder(d);
-        const uint32_t edges[] = {0u, 1u, d - 1u, d, d + 1u, 2u * d - 1u, 0xFFFFFFFFu, 0xFFFFFFFEu,
-                                  0x80000000u, (0xFFFFFFFFu / d) * d, (0xFFFFFFFFu / d) * d - 1u};
-        for (uint32_t v : edges)
-            ASSERT_EQ(remainder_of(by, v), v % d) << v << " % " << d;
+        const uint32_t edges[] = {0u,
+                                  1u,
+                                  d - 1u,
+                                  d,
+                                  d + 1u,
+                                  2u * d - 1u,
+                                  0xFFFFFFFFu,
+                                  0xFFFFFFFEu,
+                                  0x80000000u,
+                                  (0xFFFFFFFFu / d) * d,
+                                  (0xFFFFFFFFu / d) * d - 1u};
+        for (uint32_t v : edges) ASSERT_EQ(remainder_of(by, v), v % d) << v << " % " << d;
         for (int i = 0; i < 64; ++i) {
             uint32_t v = static_cast<uint32_t>(rng());
             ASSERT_EQ(remainder_of(by, v), v % d) << v << " % " << d;
@@ -114,8 +96,7 @@ TEST(ExactRemainder, MatchesDivisionForEveryTableSize)
     }
 }
 
-TEST(RuleKeyHash, WrapsModulo2To32)
-{
+TEST(RuleKeyHash, WrapsModulo2To32) {
     EXPECT_EQ(rule_key_hash(0x2851a, 0, 5), 0u);
     EXPECT_EQ(rule_key_hash(0x2851a, 1, 0), 0x2851au);
     EXPECT_EQ(rule_key_hash(0x2851a, 2, 3), 0x2851au * 3u * 8u);
@@ -124,39 +105,25 @@ TEST(RuleKeyHash, WrapsModulo2To32)
 }
 
 // The worked examples: rule keys, size, shifts, marker, table.
-TEST(HashSearch, WorkedExamples)
-{
+TEST(HashSearch, WorkedExamples) {
     const struct {
         std::vector<uint32_t> keys;
-        hash_function function;
-        std::vector<uint32_t> table;
+        search_outcome expected;
     } cases[] = {
-        {{}, {1, 0, 0, 0}, {0}},
-        {{0x0002851a}, {1, 0, 0, 0}, {0x0002851a}},
-        {{0x0002851a, 0x0022851b}, {3, 0, 0, 1}, {0x0002851a, 0x0022851b, 0}},
-        {{0x0002851a, 0x0022851b, 0x0042851c}, {3, 1, 0, 1}, {0x0022851b, 0x0042851c, 0x0002851a}},
+        {{}, {true, {1, 0, 0, false}, {0}}},
+        {{0x0002851a}, {true, {1, 0, 0, false}, {0x0002851a}}},
+        {{0x0002851a, 0x0022851b}, {true, {3, 0, 0, true}, {0x0002851a, 0x0022851b, 0}}},
+        {{0x0002851a, 0x0022851b, 0x0042851c},
+         {true, {3, 1, 0, true}, {0x0022851b, 0x0042851c, 0x0002851a}}},
         // Equal patterns sit side by side.
-        {{0x0000001a, 0x0020001a}, {3, 0, 0, 1}, {0x0000001a, 0x0020001a, 0}},
+        {{0x0000001a, 0x0020001a}, {true, {3, 0, 0, true}, {0x0000001a, 0x0020001a, 0}}},
+        // Three equal patterns never fit.
+        {rule_keys_of({0x2851a, 0x1b, 0x2851a, 0x2851a}), {false, {}, {}}},
     };
-    for (const auto& c : cases) {
-        search_outcome o = run(search_hash_function, c.keys);
-        ASSERT_EQ(o.result, 1);
-        EXPECT_EQ(o.function.size, c.function.size);
-        EXPECT_EQ(o.function.first_shift, c.function.first_shift);
-        EXPECT_EQ(o.function.second_shift, c.function.second_shift);
-        EXPECT_EQ(o.function.semi_perfect, c.function.semi_perfect);
-        EXPECT_EQ(o.table, c.table);
-    }
+    for (const auto& c : cases) EXPECT_EQ(fast_search_of(c.keys), c.expected);
 }
 
-TEST(HashSearch, ThreeEqualPatternsNeverFit)
-{
-    std::vector<uint32_t> keys = rule_keys_of({0x2851a, 0x1b, 0x2851a, 0x2851a});
-    EXPECT_EQ(run(search_hash_function, keys).result, 0);
-}
-
-static void expect_same_as_plain_search_on_random_sets(std::mt19937& rng, size_t count)
-{
+static void expect_same_as_plain_search_on_random_sets(std::mt19937& rng, size_t count) {
     SCOPED_TRACE(count);
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 0, false)));
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 7, false)));
@@ -167,18 +134,15 @@ static void expect_same_as_plain_search_on_random_sets(std::mt19937& rng, size_t
         expect_same_as_plain_search(rule_keys_of(random_patterns(rng, count, 121, 3, true)));
 }
 
-TEST(HashSearch, SameAsPlainSearchOnSmallSets)
-{
+TEST(HashSearch, SameAsPlainSearchOnSmallSets) {
     std::mt19937 rng(2024);
     // Keys are placed in chunks of 32, checked every 16: counts around those.
-    const size_t counts[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  12,  15,  16,  17,
-                             25, 31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 96, 100, 127, 128, 129};
-    for (size_t count : counts)
-        expect_same_as_plain_search_on_random_sets(rng, count);
+    const size_t counts[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  12, 15,  16,  17,  25, 31,
+                             32, 33, 40, 47, 48, 49, 63, 64, 65, 96, 100, 127, 128, 129};
+    for (size_t count : counts) expect_same_as_plain_search_on_random_sets(rng, count);
 }
 
-TEST(HashSearch, SameAsPlainSearchOnMediumSets)
-{
+TEST(HashSearch, SameAsPlainSearchOnMediumSets) {
     std::mt19937 rng(2025);
     for (size_t count : {150, 256, 333, 420})
         expect_same_as_plain_search_on_random_sets(rng, count);
@@ -186,33 +150,33 @@ TEST(HashSearch, SameAsPlainSearchOnMediumSets)
 
 // Sets whose functions need large tables, and sets with no function below
 // 8192 slots, so that every size is tried.
-TEST(HashSearch, SameAsPlainSearchOnLargeSets)
-{
+TEST(HashSearch, SameAsPlainSearchOnLargeSets) {
     std::mt19937 rng(99);
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 700, 121, 0, false)));
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 1000, 121, 50, false)));
     expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 1500, 121, 0, false)));
-    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, 2048, 121, 20, false)));
+    expect_same_as_plain_search(rule_keys_of(random_patterns(rng, max_rules, 121, 20, false)));
 }
 
 // The attempts that the search skips really fail: three keys share a home.
-TEST(FailingAttempts, SkippedAttemptsHaveThreeKeysInOneHome)
-{
+TEST(FailingAttempts, SkippedAttemptsHaveThreeKeysInOneHome) {
     std::mt19937 rng(5);
+    auto work = std::make_unique<failing_attempts_work>();
+    auto triples = std::make_unique<residue_triples>();
     int checked = 0;
     for (int round = 0; round < 40; ++round) {
-        std::vector<uint32_t> patterns = random_patterns(rng, 40 + rng() % 80, 4 + round % 9, 5, false);
+        std::vector<uint32_t> patterns =
+            random_patterns(rng, 40 + rng() % 80, 4 + round % 9, 5, false);
         int32_t count = static_cast<int32_t>(patterns.size());
-        uint32_t dead = dead_second_shifts(patterns.data(), count);
+        uint32_t dead = dead_second_shifts(work.get(), patterns.data(), count);
         uint32_t size = (static_cast<uint32_t>(count) | 1u) + 2u * draw(rng, 2000);
-        static residue_triples triples;
-        find_residue_triples(patterns.data(), count, make_exact_remainder(size), &triples);
+        find_residue_triples(work.get(), patterns.data(), count, make_exact_remainder(size),
+                             triples.get());
         for (uint32_t a = 1; a <= 30; ++a) {
             for (uint32_t b = 0; b + a <= 32 && b <= 31; ++b) {
                 bool dead_shift = (dead >> b) & 1u;
-                bool triple = residue_triple_collides(&triples, a, b);
-                if (!dead_shift && !triple)
-                    continue;
+                bool triple = residue_triple_collides(triples.get(), a, b);
+                if (!dead_shift && !triple) continue;
                 std::map<uint32_t, int> per_home;
                 int most = 0;
                 for (uint32_t p : patterns)
@@ -225,13 +189,11 @@ TEST(FailingAttempts, SkippedAttemptsHaveThreeKeysInOneHome)
     EXPECT_GT(checked, 1000);
 }
 
-TEST(FailingAttempts, RepeatedAttemptsHashAlike)
-{
+TEST(FailingAttempts, RepeatedAttemptsHashAlike) {
     std::mt19937 rng(11);
     for (uint32_t a = 0; a <= 30; ++a) {
         for (uint32_t b = 0; b <= 31; ++b) {
-            if (!repeats_earlier_attempt(a, b))
-                continue;
+            if (!repeats_earlier_attempt(a, b)) continue;
             uint32_t earlier_a = a == 0 ? 0 : 32 - b;
             uint32_t earlier_b = a == 0 ? 0 : b;
             ASSERT_TRUE(earlier_a < a || (earlier_a == a && earlier_b < b));
@@ -243,4 +205,4 @@ TEST(FailingAttempts, RepeatedAttemptsHashAlike)
     }
 }
 
-} // namespace
+}  // namespace

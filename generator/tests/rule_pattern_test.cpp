@@ -9,31 +9,31 @@ namespace {
 
 class Vocabulary : public ::testing::Test {
 protected:
-    void SetUp() override { load_opcode_names(); }
+    name_table opcode_names = load_opcode_names();
     void TearDown() override { name_table_free(&opcode_names); }
 };
 
-TEST_F(Vocabulary, IdsAreValuesMinusOne)
-{
+TEST_F(Vocabulary, IdsAreValuesMinusOne) {
     const struct {
         const char* name;
         int32_t id;
     } cases[] = {
-        {"NOP", 0}, {"C_BOOL", 1}, {"C_I32", 10}, {"C_I64", 11}, {"C_U64", 5}, {"ADD", 26},
-        {"SUB", 27}, {"LOAD_v", 87}, {"STORE_v", 89}, {"EXITCALL", 120},
-        {"C_INTPTR", 11}, {"C_UINTPTR", 5}, {"AD", -1}, {"ADDX", -1}, {"add", -1}, {"", -1},
+        {"NOP", 0},      {"C_BOOL", 1},     {"C_I32", 10},    {"C_I64", 11},
+        {"C_U64", 5},    {"ADD", 26},       {"SUB", 27},      {"LOAD_v", 87},
+        {"STORE_v", 89}, {"EXITCALL", 120}, {"C_INTPTR", 11}, {"C_UINTPTR", 5},
+        {"AD", -1},      {"ADDX", -1},      {"add", -1},      {"", -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(opcode_id(c.name, static_cast<uint32_t>(std::string(c.name).size())), c.id) << c.name;
+        EXPECT_EQ(
+            opcode_id(&opcode_names, c.name, static_cast<uint32_t>(std::string(c.name).size())),
+            c.id)
+            << c.name;
 }
 
-// 121 names fill the initial capacity exactly; the first alias grows the
-// table to 242 entries and 256 buckets; insertion order is the list order.
-TEST_F(Vocabulary, LoadsInOrderAndGrowsOnce)
-{
+// The names in their listed order, numbered from 1, then the two aliases;
+// names are referenced, not copied.
+TEST_F(Vocabulary, LoadsEveryNameInOrder) {
     EXPECT_EQ(opcode_names.entry_count, 123u);
-    EXPECT_EQ(opcode_names.entry_capacity, 242u);
-    EXPECT_EQ(opcode_names.bucket_mask, -256);
     EXPECT_EQ(opcode_names.arena, nullptr);
     EXPECT_STREQ(name_table_text_at(&opcode_names, 0), "NOP");
     EXPECT_STREQ(name_table_text_at(&opcode_names, 26), "ADD");
@@ -51,9 +51,9 @@ struct pattern_case {
 
 class RulePattern : public Vocabulary, public ::testing::WithParamInterface<pattern_case> {};
 
-TEST_P(RulePattern, Parses)
-{
-    EXPECT_EQ(parse_rule_pattern(GetParam().line), GetParam().key) << '"' << GetParam().line << '"';
+TEST_P(RulePattern, Parses) {
+    EXPECT_EQ(parse_rule_pattern(&opcode_names, GetParam().line), GetParam().key)
+        << '"' << GetParam().line << '"';
 }
 
 const pattern_case accepted[] = {
@@ -111,12 +111,11 @@ const pattern_case rejected[] = {
 INSTANTIATE_TEST_SUITE_P(Accepted, RulePattern, ::testing::ValuesIn(accepted));
 INSTANTIATE_TEST_SUITE_P(Rejected, RulePattern, ::testing::ValuesIn(rejected));
 
-TEST_F(Vocabulary, OverlongIdentifierIsRejected)
-{
+TEST_F(Vocabulary, OverlongIdentifierIsRejected) {
     std::string line = "ZT_FOLD(ADD" + std::string(5000, 'D') + ")";
-    EXPECT_EQ(parse_rule_pattern(line.c_str()), 0u);
+    EXPECT_EQ(parse_rule_pattern(&opcode_names, line.c_str()), 0u);
     line = "ZT_FOLD(ADD(C_I32" + std::string(5000, '_') + "))";
-    EXPECT_EQ(parse_rule_pattern(line.c_str()), 0u);
+    EXPECT_EQ(parse_rule_pattern(&opcode_names, line.c_str()), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -6,7 +6,8 @@
 #
 # A case <name> consists of
 #   <name>.in         the input, or
-#   <name>.in.cmake   a script that writes the input to ${GOLDEN_INPUT}
+#   <name>.in.cmake   a script that makes the input at ${GOLDEN_INPUT} (a
+#                     file, or a directory, whose reading fails)
 #   <name>.out        expected standard output
 #   <name>.err        expected standard error
 #   <name>.code       expected exit code
