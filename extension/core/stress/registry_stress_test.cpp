@@ -22,7 +22,7 @@
 #include "locale_selection.h"
 #include "message_lookup.h"
 #include "mo_writer.h"
-#include "start_barrier.h"
+#include "thread_gate.h"
 #include "temp_dir.h"
 
 using namespace qz;
@@ -252,13 +252,13 @@ private:
 // goes on with selections of combinations first selected in earlier rounds
 // and of "en" (which loads nothing); each round is one request.
 void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry,
-                std::mutex& mutex, start_barrier& barrier, thread_record& record) {
+                std::mutex& mutex, thread_gate& barrier, thread_record& record) {
     request_thread requests(tree, registry, mutex, record);
     std::mt19937 random(static_cast<uint32_t>(thread) * 7919u + 17u);
     const size_t combinations = tree.combinations.size();
     const size_t rounds = (combinations + racing_groups - 1) / racing_groups;
     for (size_t round = 0; round < rounds; ++round) {
-        barrier.arrive_and_wait();
+        gate_pass(barrier);
         size_t first = round * racing_groups + static_cast<size_t>(thread % racing_groups);
         if (first < combinations) requests.select(first);
         size_t earlier = round * racing_groups;
@@ -324,7 +324,8 @@ TEST(RegistryStress, ParallelSelectionsLoadEachCatalogOnceAndLookupsSeeTheirOwnT
         SCOPED_TRACE("repetition " + std::to_string(repetition));
         catalog_registry registry;
         std::mutex registry_mutex;
-        start_barrier barrier(thread_count);
+        thread_gate barrier;
+        barrier.parties = thread_count;
         std::vector<thread_record> records(thread_count, thread_record(tree.combinations.size()));
         std::vector<std::thread> threads;
         for (int t = 0; t < thread_count; ++t) {

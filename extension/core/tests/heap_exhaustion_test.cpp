@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "failing_heap.h"
+#include "refusing_heap.h"
 #include "loaded_file.h"
 #include "locale_selection.h"
 #include "message_lookup.h"
@@ -69,9 +69,9 @@ TEST(HeapExhaustion, LoaderReportsOutOfMemoryAndKeepsNothing) {
         int result;
         bool refused;
         {
-            failing_heap heap(k, persistent);
+            refusing_heap heap(k, persistent);
             result = file.load(dir.path(), "ui", "fr");
-            refused = heap.failed();
+            refused = heap.refused();
         }
         if (result == load_ok) {
             EXPECT_EQ(file.translations()[2], "Offnen");
@@ -102,9 +102,9 @@ TEST(HeapExhaustion, FailedSelectionLeavesARegistryThatWorks) {
             attempted_selection attempt;
             bool refused;
             {
-                failing_heap heap(k, persistent);
+                refusing_heap heap(k, persistent);
                 attempt = select_catching(registry, dir.path(), locale);
-                refused = heap.failed();
+                refused = heap.refused();
             }
             if (attempt.thrown || attempt.selection.lang_slot == 0) {
                 EXPECT_TRUE(refused);
@@ -134,13 +134,13 @@ TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
         log_messages messages;
         bool refused;
         {
-            failing_heap heap(k, persistent);
+            refusing_heap heap(k, persistent);
             try {
                 preload_catalogs(registry, dir.path().c_str(), "ui", "zh,ko,ja,de,fr",
                                  load_settings{}, messages);
             } catch (const std::bad_alloc&) {
             }
-            refused = heap.failed();
+            refused = heap.refused();
         }
         if (!registry.slots.empty()) {
             const domain_slot& slot = *registry.slots[0];

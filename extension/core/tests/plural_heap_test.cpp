@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "failing_heap.h"
+#include "refusing_heap.h"
 #include "plural_rule.h"
 
 namespace {
@@ -36,13 +36,13 @@ TEST(PluralHeap, ParseEitherThrowsBadAllocOrReadsTheRule) {
                 bool thrown = false;
                 qz::plural_parse parsed;
                 {
-                    failing_heap heap(k, persistent);
+                    refusing_heap heap(k, persistent);
                     try {
                         parsed = qz::parse_plural_forms(header.data(), header.size());
                     } catch (const std::bad_alloc&) {
                         thrown = true;
                     }
-                    refused = heap.failed();
+                    refused = heap.refused();
                 }
                 if (thrown) {
                     EXPECT_TRUE(refused);
@@ -63,11 +63,11 @@ TEST(PluralHeap, ParseEitherThrowsBadAllocOrReadsTheRule) {
 TEST(PluralHeap, FormsNeedNoHeap) {
     qz::plural_parse parsed = qz::parse_plural_forms(arabic.data(), arabic.size());
     ASSERT_FALSE(parsed.fell_back);
-    failing_heap heap(0, true);
+    refusing_heap heap(0, true);
     for (unsigned long n = 0; n < 3000; ++n) {
         ASSERT_EQ(qz::plural_form(parsed.rule, n), arabic_form(n)) << "n = " << n;
     }
-    EXPECT_FALSE(heap.failed());
+    EXPECT_FALSE(heap.refused());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 
 wstring16 to_wide(const std::string& utf8) {
     const int n =
@@ -24,10 +23,8 @@ std::string to_utf8(const qzplat::wide_char* text) {
 }
 
 void ScratchFolder::SetUp() {
-    std::random_device seed;
-    root_ = std::filesystem::temp_directory_path() /
-            ("qzplat-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directory(root_);
+    folder_ = std::make_unique<temp_dir>();
+    root_ = std::filesystem::u8path(folder_->path());
     const auto u8 = root_.u8string();
     forward_ = std::string(u8.begin(), u8.end());
     std::replace(forward_.begin(), forward_.end(), '\\', '/');
@@ -35,10 +32,7 @@ void ScratchFolder::SetUp() {
     std::replace(base_.begin(), base_.end(), '/', '\\');
 }
 
-void ScratchFolder::TearDown() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
+void ScratchFolder::TearDown() { folder_.reset(); }
 
 wstring16 ScratchFolder::path(const std::string& relative) const {
     return to_wide(base_ + "\\" + relative);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "temp_dir.h"
 
 #include "win32_layer.h"
 
@@ -28,6 +31,7 @@ protected:
     // A file with that content, made through std::filesystem.
     void write_file(const std::string& relative, const std::string& content) const;
 
+    std::unique_ptr<temp_dir> folder_;
     std::filesystem::path root_;
     std::string base_;     // backslash-separated
     std::string forward_;  // slash-separated
