@@ -66,6 +66,47 @@ function miss_keys(array $keys, array $messages): array
     return $misses;
 }
 
+// Runs every loop of `loops` (name => function(items, repetitions): ns)
+// over `items` in `rounds` rounds, each loop as long as `target_ns` takes
+// the first loop, a different loop first in each round so that no one of
+// them always runs on a cold cache or right after a slow one. Returns, per
+// round, each loop's ns per call: a list of [name => ns].
+function timed_rounds(array $loops, array $items, int $target_ns, int $rounds): array
+{
+    $first = reset($loops);
+    $reps = 1;
+    while (($spent = $first($items, $reps)) < $target_ns / 8) {
+        $reps *= 2;
+    }
+    $reps = max(1, (int)round($reps * $target_ns / max(1, $spent)));
+    $calls = $reps * count($items);
+    $names = array_keys($loops);
+    $results = [];
+    for ($round = 0; $round < $rounds; $round++) {
+        $shift = $round % count($names);
+        $ns = [];
+        foreach (array_merge(array_slice($names, $shift), array_slice($names, 0, $shift)) as $name) {
+            $ns[$name] = $loops[$name]($items, $reps) / $calls;
+        }
+        $results[] = $ns;
+    }
+    return $results;
+}
+
+// The median ns per call of each loop, then "median (min-max)" of each ratio
+// (name => function(ns of one round): float), as table cells.
+function timed_cells(array $results, array $ratios): array
+{
+    $cells = [];
+    foreach (array_keys($results[0]) as $name) {
+        $cells[] = sprintf('%.1f', median(array_column($results, $name)));
+    }
+    foreach ($ratios as $ratio) {
+        $cells[] = spread(array_map($ratio, $results), 2);
+    }
+    return $cells;
+}
+
 function median(array $values): float
 {
     sort($values);

@@ -141,16 +141,6 @@ function check_answers(array $messages, array $hits, array $misses): void
     }
 }
 
-// Repetitions that make one loop over `keys` last about `target_ns`.
-function repetitions(array $keys, int $target_ns): int
-{
-    $reps = 1;
-    while (($spent = loop_qzgettext($keys, $reps)) < $target_ns / 8) {
-        $reps *= 2;
-    }
-    return max(1, (int)round($reps * $target_ns / max(1, $spent)));
-}
-
 // The catalog as a PHP file returning its array: opcache keeps the array
 // in shared memory, and an include hands it out without copying it.
 function cached_messages(array $messages, string $work, string $label): array
@@ -199,33 +189,12 @@ foreach ($catalogs as $argument) {
     check_answers($messages, $hits, $misses);
 
     foreach (['hit' => $hits, 'miss' => $misses] as $case => $keys) {
-        $reps = repetitions($keys, $target_ns);
-        $calls = $reps * count($keys);
-        $per_call = array_fill_keys(array_keys($loops), []);
-        $ratios = ['floor' => [], 'cached' => [], 'array' => [], 'gettext' => []];
-        $names = array_keys($loops);
-        for ($round = 0; $round < $rounds; $round++) {
-            // A different loop goes first in each round, so that no one of
-            // them always runs on a cold cache or right after a slow one.
-            $shift = $round % count($names);
-            $order = array_merge(array_slice($names, $shift), array_slice($names, 0, $shift));
-            $ns = [];
-            foreach ($order as $name) {
-                $ns[$name] = $loops[$name]($keys, $reps) / $calls;
-                $per_call[$name][] = $ns[$name];
-            }
-            $ratios['floor'][] = $ns['qzgettext'] / $ns['strrev'];
-            $ratios['cached'][] = $ns['qzgettext'] / $ns['cached array'];
-            $ratios['array'][] = $ns['qzgettext'] / $ns['array'];
-            $ratios['gettext'][] = $ns['gettext'] / $ns['qzgettext'];
-        }
-        $cells = [$label, count($keys), $case];
-        foreach (array_keys($loops) as $name) {
-            $cells[] = sprintf('%.1f', median($per_call[$name]));
-        }
-        foreach ($ratios as $values) {
-            $cells[] = spread($values, 2);
-        }
-        echo table_row($cells);
+        $results = timed_rounds($loops, $keys, $target_ns, $rounds);
+        echo table_row([$label, count($keys), $case, ...timed_cells($results, [
+            fn ($ns) => $ns['qzgettext'] / $ns['strrev'],
+            fn ($ns) => $ns['qzgettext'] / $ns['cached array'],
+            fn ($ns) => $ns['qzgettext'] / $ns['array'],
+            fn ($ns) => $ns['gettext'] / $ns['qzgettext'],
+        ])]);
     }
 }

@@ -111,31 +111,9 @@ foreach ($catalogs as $argument) {
         }
     }
 
-    $reps = 1;
-    while (($spent = loop_qzngettext($entries, $reps)) < $target_ns / 8) {
-        $reps *= 2;
-    }
-    $reps = max(1, (int)round($reps * $target_ns / max(1, $spent)));
-    $calls = $reps * count($entries);
-    $per_call = array_fill_keys(array_keys($loops), []);
-    $floor = $gettext = [];
-    $names = array_keys($loops);
-    for ($round = 0; $round < $rounds; $round++) {
-        $shift = $round % count($names);
-        $order = array_merge(array_slice($names, $shift), array_slice($names, 0, $shift));
-        $ns = [];
-        foreach ($order as $name) {
-            $ns[$name] = $loops[$name]($entries, $reps) / $calls;
-            $per_call[$name][] = $ns[$name];
-        }
-        $floor[] = $ns['qzngettext'] / $ns['strrev'];
-        $gettext[] = $ns['ngettext'] / $ns['qzngettext'];
-    }
-    $cells = [$label, $plurals];
-    foreach (array_keys($loops) as $name) {
-        $cells[] = sprintf('%.1f', median($per_call[$name]));
-    }
-    $cells[] = spread($floor, 2);
-    $cells[] = spread($gettext, 2);
-    echo table_row($cells);
+    $results = timed_rounds($loops, $entries, $target_ns, $rounds);
+    echo table_row([$label, $plurals, ...timed_cells($results, [
+        fn ($ns) => $ns['qzngettext'] / $ns['strrev'],
+        fn ($ns) => $ns['ngettext'] / $ns['qzngettext'],
+    ])]);
 }
