@@ -127,10 +127,11 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     for (uint32_t i = 0; i < count; ++i) {
         if (singular_length(msgids[i]) != msgids[i].length) ++aliases;
     }
-    // At most half full: a miss then stops after two or three slots, in
-    // one or two cache lines, on average.
+    // At most two thirds full: a hit lies a slot past its home on average,
+    // a miss stops after a few slots of one or two cache lines. Half full
+    // measured no faster, at a third more memory.
     uint32_t keys = count + aliases;
-    uint32_t slot_count = 2 * keys + 1;
+    uint32_t slot_count = keys + keys / 2 + 1;
 
     void* block = std::calloc(1, sizeof(msgid_index) + sizeof(msgid_slot) * size_t{slot_count});
     if (block == nullptr) return nullptr;

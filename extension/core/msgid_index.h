@@ -33,8 +33,8 @@ constexpr uint32_t alias_flag = 0x80000000u;
 // touches a few cache lines instead of one or two per step of a binary
 // search. It is built only for a table in strictly ascending order: there
 // every key equals at most one entry, and that is exactly the entry the
-// binary search finds, so both searches answer alike. At most half of the
-// slots are taken, so every probe sequence ends at an empty slot.
+// binary search finds, so both searches answer alike. At most two thirds of
+// the slots are taken, so every probe sequence ends at an empty slot.
 struct msgid_index {
     msgid_slot* slots;
     uint32_t slot_count;
