@@ -8,4 +8,3 @@ extern zend_module_entry qzgettext_module_entry;
 #if defined(ZTS) && defined(COMPILE_DL_QZGETTEXT)
 ZEND_TSRMLS_CACHE_EXTERN()
 #endif
-

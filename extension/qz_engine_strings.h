@@ -18,6 +18,5 @@ uint64_t engine_hash(const char* bytes, size_t length);
 
 // The translation as the engine string it is laid out as.
 inline zend_string* engine_string(const qz::catalog_entry& translation) {
-    return reinterpret_cast<zend_string*>(const_cast<char*>(translation.bytes) -
-                                          _ZSTR_HEADER_SIZE);
+    return reinterpret_cast<zend_string*>(const_cast<char*>(translation.bytes) - _ZSTR_HEADER_SIZE);
 }

@@ -73,9 +73,10 @@ static int32_t find_singular_entry(lookup& current, const char* singular, size_t
     if (length > UINT32_MAX) return -1;
     const qz::lookup_tables& tables = current.state->tables;
     auto length32 = static_cast<uint32_t>(length);
-    int32_t found = whole != nullptr && tables.index != nullptr
-                        ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length32)
-                        : qz::find_by_singular(tables, singular, length32);
+    int32_t found =
+        whole != nullptr && tables.index != nullptr
+            ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length32)
+            : qz::find_by_singular(tables, singular, length32);
     if (found < 0) report_missing(current, singular);
     return found;
 }

@@ -2,13 +2,11 @@
 
 static constexpr char log_level_name[] = "qzgettext.logLevel";
 
-bool startup_log_enabled(int level)
-{
+bool startup_log_enabled(int level) {
     return zend_ini_long(log_level_name, sizeof(log_level_name) - 1, 0) >= level;
 }
 
-void emit_startup_messages(const qz::log_messages& messages)
-{
+void emit_startup_messages(const qz::log_messages& messages) {
     for (const qz::log_message& message : messages) {
         if (startup_log_enabled(message.level)) {
             php_error_docref(nullptr, E_WARNING, "%s", message.text.c_str());
@@ -23,8 +21,7 @@ struct pending_message {
 };
 }  // namespace
 
-void emit_request_messages(qz::log_messages& messages)
-{
+void emit_request_messages(qz::log_messages& messages) {
     if (messages.empty()) {
         return;
     }

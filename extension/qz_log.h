@@ -7,8 +7,7 @@
 // when qzgettext.logLevel, read at that very moment, is at least n.
 
 // The setting's current value, parsed the way zend_ini_long parses it.
-inline zend_long log_level_value(const zend_ini_entry* setting)
-{
+inline zend_long log_level_value(const zend_ini_entry* setting) {
     if (setting == nullptr || setting->value == nullptr) {
         return 0;
     }

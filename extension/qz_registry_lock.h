@@ -10,4 +10,3 @@ void registry_mutex_create();
 void registry_mutex_destroy();
 void registry_lock();
 void registry_unlock();
-

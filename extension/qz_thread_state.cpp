@@ -36,9 +36,8 @@ void thread_state_reset() {
     state->plural_warned = nullptr;
     state->next_dir_id = 1;
     state->dir_handles = nullptr;
-    state->log_level_setting = static_cast<zend_ini_entry*>(
-        zend_hash_str_find_ptr(EG(ini_directives), "qzgettext.logLevel",
-                               sizeof("qzgettext.logLevel") - 1));
+    state->log_level_setting = static_cast<zend_ini_entry*>(zend_hash_str_find_ptr(
+        EG(ini_directives), "qzgettext.logLevel", sizeof("qzgettext.logLevel") - 1));
 }
 
 void thread_state_release() {
@@ -62,8 +61,8 @@ void thread_state_let_go_of_catalogs() {
 void thread_state_reserve_hold(thread_state* state) {
     if (state->held_count < state->held_capacity) return;
     uint32_t capacity = state->held_capacity == 0 ? 4 : state->held_capacity * 2;
-    state->held = static_cast<qz::catalog**>(
-        safe_erealloc(state->held, capacity, sizeof(qz::catalog*), 0));
+    state->held =
+        static_cast<qz::catalog**>(safe_erealloc(state->held, capacity, sizeof(qz::catalog*), 0));
     state->held_capacity = capacity;
 }
 

@@ -12,21 +12,21 @@ struct dir_handle;
 // lang_slot, tables and selected are written by a locale selection and read
 // only while domain_slot is not -1.
 struct thread_state {
-    int32_t domain_slot;              // -1: nothing selected in this request
-    char* locale;                     // request memory, owned
+    int32_t domain_slot;  // -1: nothing selected in this request
+    char* locale;         // request memory, owned
     uint32_t locale_len;
-    uint32_t lang_slot;               // 0: untranslated
-    qz::lookup_tables tables;         // of `selected`
+    uint32_t lang_slot;        // 0: untranslated
+    qz::lookup_tables tables;  // of `selected`
     const qz::catalog* selected;
     // Every catalog this request selected, each with a reference held until
     // the request ends: the strings it returned live in those catalogs, and
     // the script may keep them in its variables to the end.
-    qz::catalog** held;               // request memory
+    qz::catalog** held;  // request memory
     uint32_t held_count;
     uint32_t held_capacity;
     // The catalog whose unusable plural rule this request was last warned of.
     const qz::catalog* plural_warned;
-    dir_handle* dir_handles;          // open listings, newest first
+    dir_handle* dir_handles;  // open listings, newest first
     int32_t next_dir_id;
     // qzgettext.logLevel of this thread's settings table, found once per
     // request so that level checks parse the current value without a

@@ -12,4 +12,3 @@ extern "C" {
 #include "ext/standard/info.h"
 #include "php_qzgettext.h"
 }
-

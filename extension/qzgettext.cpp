@@ -148,18 +148,18 @@ static PHP_MINFO_FUNCTION(qzgettext) {
 }
 
 zend_module_entry qzgettext_module_entry = {
-    STANDARD_MODULE_HEADER,                   // size, API number, debug, thread safety, ini, deps
-    "qzgettext",                              // name
-    qzgettext_functions,                      // functions
-    PHP_MINIT(qzgettext),                     // module start
-    PHP_MSHUTDOWN(qzgettext),                 // module stop
-    PHP_RINIT(qzgettext),                     // request start
-    PHP_RSHUTDOWN(qzgettext),                 // request end
-    PHP_MINFO(qzgettext),                     // information block
-    PHP_QZGETTEXT_VERSION,                    // version
-    NO_MODULE_GLOBALS,                        // no globals: size, id, constructor, destructor
+    STANDARD_MODULE_HEADER,    // size, API number, debug, thread safety, ini, deps
+    "qzgettext",               // name
+    qzgettext_functions,       // functions
+    PHP_MINIT(qzgettext),      // module start
+    PHP_MSHUTDOWN(qzgettext),  // module stop
+    PHP_RINIT(qzgettext),      // request start
+    PHP_RSHUTDOWN(qzgettext),  // request end
+    PHP_MINFO(qzgettext),      // information block
+    PHP_QZGETTEXT_VERSION,     // version
+    NO_MODULE_GLOBALS,         // no globals: size, id, constructor, destructor
     ZEND_MODULE_POST_ZEND_DEACTIVATE_N(qzgettext),  // after the request's variables are gone
-    STANDARD_MODULE_PROPERTIES_EX             // started, type, handle, number, build id
+    STANDARD_MODULE_PROPERTIES_EX                   // started, type, handle, number, build id
 };
 
 #ifdef COMPILE_DL_QZGETTEXT

@@ -32,4 +32,3 @@ uint32_t get_le32(const mo_bytes& bytes, size_t offset);
 
 // Messages sorted the way catalogs store them (unsigned bytes, prefix first).
 std::vector<mo_message> sorted_messages(std::vector<mo_message> messages);
-

@@ -43,9 +43,8 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
     return true;
 }
 
-catalog* make_catalog(mo_contents& contents, const file_identity& identity,
-                      msgid_table* shared, msgid_hasher hasher,
-                      const string_layout& layout) noexcept {
+catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgid_table* shared,
+                      msgid_hasher hasher, const string_layout& layout) noexcept {
     auto* made = new (std::nothrow) catalog;
     msgid_table* msgids = nullptr;
     if (made != nullptr) {
@@ -74,10 +73,9 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity,
     try {
         lookup_tables tables = tables_of(*made);
         int32_t header = find_exact(tables, "", 0);
-        plural_parse parsed =
-            header < 0 ? parse_plural_forms(nullptr, 0)
-                       : parse_plural_forms(tables.translations[header].bytes,
-                                            tables.translations[header].length);
+        plural_parse parsed = header < 0 ? parse_plural_forms(nullptr, 0)
+                                         : parse_plural_forms(tables.translations[header].bytes,
+                                                              tables.translations[header].length);
         made->plural = parsed.rule;
         if (parsed.fell_back) made->plural_problem = parsed.detail;
     } catch (const std::bad_alloc&) {

@@ -50,9 +50,8 @@ struct catalog {
 // Null, with the contents released, when the heap is exhausted.
 // Own msgids get an index keyed by `hasher`; the forms of plural
 // translations are laid out in `layout`, as the translations were.
-catalog* make_catalog(mo_contents& contents, const file_identity& identity,
-                      msgid_table* shared, msgid_hasher hasher,
-                      const string_layout& layout) noexcept;
+catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgid_table* shared,
+                      msgid_hasher hasher, const string_layout& layout) noexcept;
 
 // Whether two msgid tables hold the same strings in the same order.
 bool same_msgids(const string_table& a, const string_table& b) noexcept;

@@ -62,8 +62,7 @@ catalog_file_result open_catalog_file(const char* path, catalog_file& file) noex
     qzplat::file_information info{};
     if (qzplat::GetFileType(handle) != qzplat::file_type_disk ||
         !qzplat::GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes &
-         (qzplat::attribute_directory | qzplat::attribute_device)) != 0) {
+        (info.dwFileAttributes & (qzplat::attribute_directory | qzplat::attribute_device)) != 0) {
         close_catalog_file(file);
         return catalog_file_result::cannot_open;
     }
@@ -90,8 +89,8 @@ bool read_catalog_bytes(catalog_file& file, uint64_t offset, size_t length, void
         size_t chunk = length - file.bytes_read;
         if (chunk > largest_read) chunk = largest_read;
         uint32_t got = 0;
-        if (!qzplat::ReadFile(file.handle, at + file.bytes_read, static_cast<uint32_t>(chunk),
-                              &got, nullptr) ||
+        if (!qzplat::ReadFile(file.handle, at + file.bytes_read, static_cast<uint32_t>(chunk), &got,
+                              nullptr) ||
             got == 0) {
             return false;
         }

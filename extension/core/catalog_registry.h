@@ -41,7 +41,7 @@ struct domain_slot {
     std::string domain;
     bool initialised = false;
     std::vector<language_name> languages;
-    std::unordered_map<std::string, uint32_t> first_index;  // name: its lowest index
+    std::unordered_map<std::string, uint32_t> first_index;          // name: its lowest index
     std::unordered_map<file_key, catalog*, file_key_hash> by_file;  // newest catalog of a file
 };
 

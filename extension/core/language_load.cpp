@@ -7,8 +7,7 @@
 namespace qz {
 namespace {
 
-void report_failure(int result, const char* language, const char* detail,
-                    log_messages& messages) {
+void report_failure(int result, const char* language, const char* detail, log_messages& messages) {
     switch (result) {
     case load_cannot_open:
         append_message(messages, 2, "Failed to open gettext file for: %s %s", language, detail);
@@ -48,8 +47,8 @@ catalog* catalog_of_file(domain_slot& slot, catalog_file& file, const char* lang
             break;
         }
     }
-    catalog* made = make_catalog(contents, file.identity, shared, settings.hasher,
-                                 settings.translation_layout);
+    catalog* made =
+        make_catalog(contents, file.identity, shared, settings.hasher, settings.translation_layout);
     if (made == nullptr) {
         report_failure(load_malformed, language, "Out of memory", messages);
         return nullptr;
@@ -59,8 +58,8 @@ catalog* catalog_of_file(domain_slot& slot, catalog_file& file, const char* lang
 }
 
 bool examination_due(const catalog& reached, const load_settings& settings) {
-    return reached.check_due ||
-           (settings.check_interval > 0 && settings.now - reached.checked_at >= settings.check_interval);
+    return reached.check_due || (settings.check_interval > 0 &&
+                                 settings.now - reached.checked_at >= settings.check_interval);
 }
 
 }  // namespace

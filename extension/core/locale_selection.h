@@ -11,7 +11,7 @@ namespace qz {
 // What a request needs for lookups after selecting a locale.
 struct locale_selection {
     int32_t domain_slot = -1;
-    uint32_t lang_slot = 0;      // 0: untranslated
+    uint32_t lang_slot = 0;       // 0: untranslated
     catalog* selected = nullptr;  // when lang_slot is not 0: with a reference for the caller
 };
 

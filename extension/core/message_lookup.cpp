@@ -29,9 +29,8 @@ int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_le
 
 int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char* singular,
                          uint32_t length) noexcept {
-    return tables.index != nullptr
-               ? find_indexed_singular(*tables.index, hash, singular, length)
-               : find_singular(singular, length, tables.count, tables.msgids);
+    return tables.index != nullptr ? find_indexed_singular(*tables.index, hash, singular, length)
+                                   : find_singular(singular, length, tables.count, tables.msgids);
 }
 
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,

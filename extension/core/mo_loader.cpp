@@ -68,8 +68,8 @@ int open_catalog(const char* directory, const char* language, const char* domain
     return result;
 }
 
-int read_mo_file(catalog_file& file, const string_layout& translation_layout,
-                 mo_contents& contents, char* detail) noexcept {
+int read_mo_file(catalog_file& file, const string_layout& translation_layout, mo_contents& contents,
+                 char* detail) noexcept {
     contents = mo_contents{};
     if (file.size < header_size) {
         std::snprintf(detail, load_detail_size, "Header: %llu bytes",
@@ -98,7 +98,8 @@ int read_mo_file(catalog_file& file, const string_layout& translation_layout,
         result = read_descriptors(file, count, translation_offset, "Translation",
                                   contents.translations, detail, load_detail_size);
     }
-    if (result == table_result::ok) result = fill_string_table(file, contents.msgids, string_layout{});
+    if (result == table_result::ok)
+        result = fill_string_table(file, contents.msgids, string_layout{});
     if (result == table_result::ok) {
         result = fill_string_table(file, contents.translations, translation_layout);
     }

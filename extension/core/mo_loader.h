@@ -36,7 +36,7 @@ int open_catalog(const char* directory, const char* language, const char* domain
 // `translation_layout`. Checks everything before reading the strings, so a
 // refused file costs little. On any result but load_ok `contents` is empty
 // and `detail` holds a NUL-terminated text.
-int read_mo_file(catalog_file& file, const string_layout& translation_layout,
-                 mo_contents& contents, char* detail) noexcept;
+int read_mo_file(catalog_file& file, const string_layout& translation_layout, mo_contents& contents,
+                 char* detail) noexcept;
 
 }  // namespace qz

@@ -142,8 +142,8 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     index->hasher = hasher;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
-        insert(*index, msgid_slot{hasher(msgid.bytes, msgid.length), entry + 1, msgid.length,
-                                  msgid.bytes});
+        insert(*index,
+               msgid_slot{hasher(msgid.bytes, msgid.length), entry + 1, msgid.length, msgid.bytes});
         uint32_t singular = singular_length(msgid);
         if (singular != msgid.length) {
             insert(*index, msgid_slot{hasher(msgid.bytes, singular), (entry + 1) | alias_flag,

@@ -11,7 +11,6 @@ namespace qz {
 // comma-separated list in order. Messages are appended to `messages`. May
 // throw std::bad_alloc; what was loaded by then stays.
 void preload_catalogs(catalog_registry& registry, const char* directory, const char* domain,
-                      const char* languages, const load_settings& settings,
-                      log_messages& messages);
+                      const char* languages, const load_settings& settings, log_messages& messages);
 
 }  // namespace qz

@@ -33,7 +33,7 @@ uint32_t string_offset(const unsigned char* descriptors, uint32_t index) {
 
 // Where the table's strings lie in the file, and how they can be copied.
 struct string_survey {
-    uint64_t packed_size = 0;  // the strings' lengths added up
+    uint64_t packed_size = 0;    // the strings' lengths added up
     uint64_t laid_out_size = 0;  // the same, each with header, NUL and padding
     uint64_t range_start = UINT64_MAX;
     uint64_t range_end = 0;     // the file range covering every string
@@ -81,8 +81,8 @@ void pack_in_place(char* block, const unsigned char* descriptors, uint32_t count
 
 // Copies each string from a range read whole to its place in `block`:
 // packed, or with the layout's header, NUL and padding.
-void place_from(char* block, const char* range, const unsigned char* descriptors,
-                uint32_t count, uint64_t range_start, const string_layout& layout) {
+void place_from(char* block, const char* range, const unsigned char* descriptors, uint32_t count,
+                uint64_t range_start, const string_layout& layout) {
     size_t next = 0;
     for (uint32_t index = 0; index < count; ++index) {
         uint32_t length = string_length(descriptors, index);
@@ -132,8 +132,8 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
     // Scattered strings, or strings that get a header each: gathered from a
     // passing copy of the range, taken after the block so that its release
     // leaves no gap.
-    size_t block_size = layout.header_size == 0 ? packed_size
-                                                : static_cast<size_t>(survey.laid_out_size);
+    size_t block_size =
+        layout.header_size == 0 ? packed_size : static_cast<size_t>(survey.laid_out_size);
     char* block = static_cast<char*>(std::malloc(block_size));
     char* scratch = block == nullptr ? nullptr : static_cast<char*>(std::malloc(range));
     if (scratch == nullptr) {
@@ -182,9 +182,8 @@ void release_string_table(string_table& table) noexcept {
     table = string_table{};
 }
 
-table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset,
-                              const char* kind, string_table& table, char* detail,
-                              size_t detail_size) noexcept {
+table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset, const char* kind,
+                              string_table& table, char* detail, size_t detail_size) noexcept {
     table = string_table{};
     if (uint64_t{offset} + catalog_descriptor_size * count > file.size) {
         std::snprintf(detail, detail_size, "%s table: outside the file", kind);
@@ -237,7 +236,8 @@ table_result fill_string_table(catalog_file& file, string_table& table,
         if (length == 0) {
             table.entries[index] = catalog_entry{0, no_bytes};
         } else if (!placed) {
-            table.entries[index] = catalog_entry{length, table.block + (start - survey.range_start)};
+            table.entries[index] =
+                catalog_entry{length, table.block + (start - survey.range_start)};
         } else if (layout.header_size == 0) {
             table.entries[index] = catalog_entry{length, table.block + next};
             next += length;

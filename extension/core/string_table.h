@@ -54,9 +54,8 @@ enum class table_result {
 // they become, and checks that every string they name lies inside the file.
 // On outside_file writes "<kind> table: outside the file" or "<kind> <i>:
 // outside the file" into `detail`. On any result but ok, `table` is empty.
-table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset,
-                              const char* kind, string_table& table, char* detail,
-                              size_t detail_size) noexcept;
+table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset, const char* kind,
+                              string_table& table, char* detail, size_t detail_size) noexcept;
 
 // Reads the strings of a table that read_descriptors accepted and turns its
 // descriptors into entries. On failure the table is released.

@@ -65,7 +65,8 @@ bool lay_out_forms(const string_table& translations, const string_layout& layout
                 forms.forms[next_form++] = catalog_entry{0, no_bytes};
                 return;
             }
-            forms.forms[next_form++] = catalog_entry{length, place_string(at, text, length, layout)};
+            forms.forms[next_form++] =
+                catalog_entry{length, place_string(at, text, length, layout)};
             at += laid_out_size(length, layout);
         });
         forms.count[i] = static_cast<uint8_t>(count < 255 ? count : 255);

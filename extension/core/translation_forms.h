@@ -11,10 +11,10 @@ namespace qz {
 // each laid out as a string of its own, so that a plural lookup hands a form
 // out the way a lookup hands out a whole translation.
 struct translation_forms {
-    uint32_t* first = nullptr;        // per entry: its first form's index + 1; 0 when it has no NUL
-    uint8_t* count = nullptr;         // per entry: its forms, up to 255 (no rule asks for more)
-    catalog_entry* forms = nullptr;   // every form of every plural translation, in order
-    char* block = nullptr;            // their bytes
+    uint32_t* first = nullptr;       // per entry: its first form's index + 1; 0 when it has no NUL
+    uint8_t* count = nullptr;        // per entry: its forms, up to 255 (no rule asks for more)
+    catalog_entry* forms = nullptr;  // every form of every plural translation, in order
+    char* block = nullptr;           // their bytes
 };
 
 // The forms of every translation that holds a NUL, in `layout`. false when

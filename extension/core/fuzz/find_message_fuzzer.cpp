@@ -77,8 +77,9 @@ void check_search(const catalog_entry* table, uint32_t count, const msgid_index*
     int32_t found = find_message(key, key_length, count, table);
     // The index exists only for strictly ascending tables and answers alike.
     if (index != nullptr) {
-        fuzz_check(find_indexed_message(*index, index->hasher(key, key_length), key, key_length) == found,
-                   "the index answers as the search");
+        fuzz_check(
+            find_indexed_message(*index, index->hasher(key, key_length), key, key_length) == found,
+            "the index answers as the search");
     }
     if (found == -1) {
         if (!sorted) return;
@@ -104,8 +105,8 @@ bool has_singular(const catalog_entry& entry, const char* singular, uint32_t len
 void check_singular(const catalog_entry* table, uint32_t count, const msgid_index* index,
                     const char* key, uint32_t key_length, bool sorted) {
     const void* nul = key_length == 0 ? nullptr : std::memchr(key, '\0', key_length);
-    uint32_t length = nul == nullptr ? key_length
-                                     : static_cast<uint32_t>(static_cast<const char*>(nul) - key);
+    uint32_t length =
+        nul == nullptr ? key_length : static_cast<uint32_t>(static_cast<const char*>(nul) - key);
     int32_t found = find_singular(key, length, count, table);
     if (found != -1) {
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < count, "singular inside the table");
@@ -117,8 +118,10 @@ void check_singular(const catalog_entry* table, uint32_t count, const msgid_inde
     }
     if (index != nullptr) {
         int32_t indexed = find_indexed_singular(*index, index->hasher(key, length), key, length);
-        fuzz_check((indexed == -1) == (found == -1), "the index finds a singular when the search does");
-        if (indexed != -1) fuzz_check(has_singular(table[indexed], key, length), "indexed singular matches");
+        fuzz_check((indexed == -1) == (found == -1),
+                   "the index finds a singular when the search does");
+        if (indexed != -1)
+            fuzz_check(has_singular(table[indexed], key, length), "indexed singular matches");
     }
 }
 
@@ -138,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Bit 1: an index keyed by a hash that makes most keys collide, as a
     // weak hash would.
-    msgid_index* index = build_msgid_index(table, count, input.colliding ? colliding_hash : msgid_hash);
+    msgid_index* index =
+        build_msgid_index(table, count, input.colliding ? colliding_hash : msgid_hash);
     bool ascending = std::adjacent_find(input.texts.begin(), input.texts.end(),
                                         [](const std::string& a, const std::string& b) {
                                             return !(a < b);

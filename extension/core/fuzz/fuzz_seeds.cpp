@@ -73,9 +73,11 @@ std::vector<seed> lookup_seeds() {
 
 std::vector<seed> conversion_seeds() {
     std::vector<seed> seeds;
-    for (const char* text : {"hello.txt", "caf\xc3\xa9", "\xe4\xb8\xad\xe6\x96\x87",
-                             "a\xf0\x9f\x98\x80z", "a\xff" "b", "\xed\xa0\x80", "\xe0\x80\x80",
-                             "\xf4\x90\x80\x80", "dir/sub\\name"}) {
+    for (const char* text :
+         {"hello.txt", "caf\xc3\xa9", "\xe4\xb8\xad\xe6\x96\x87", "a\xf0\x9f\x98\x80z",
+          "a\xff"
+          "b",
+          "\xed\xa0\x80", "\xe0\x80\x80", "\xf4\x90\x80\x80", "dir/sub\\name"}) {
         seeds.push_back(bytes_of(text));
     }
     // UTF-16 names: a surrogate pair, then a lone high and a lone low surrogate.

@@ -72,7 +72,8 @@ void check_table_matches_file(const string_table& table, const uint8_t* data, si
         fuzz_check(entry.length == length, "stored length is the descriptor's");
         fuzz_check(uint64_t{offset} + length <= size, "accepted strings lie inside the file");
         if (length == 0) continue;
-        fuzz_check(std::memcmp(entry.bytes, data + offset, length) == 0, "stored bytes are the file's");
+        fuzz_check(std::memcmp(entry.bytes, data + offset, length) == 0,
+                   "stored bytes are the file's");
         if (header_size != 0) {
             fuzz_check(entry.bytes[length] == '\0', "a laid-out string ends in a NUL");
             uint32_t stored = 0;
@@ -100,29 +101,35 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
         const catalog_entry& msgid = tables.msgids[i];
         int32_t found = find_exact(tables, msgid.bytes, msgid.length);
         int32_t searched = find_message(msgid.bytes, msgid.length, tables.count, tables.msgids);
-        if (tables.index != nullptr) fuzz_check(found == searched, "the index answers as the search");
+        if (tables.index != nullptr)
+            fuzz_check(found == searched, "the index answers as the search");
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
             continue;
         }
-        fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count, "lookup inside the table");
+        fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
+                   "lookup inside the table");
         fuzz_check(tables.msgids[found].length == msgid.length &&
                        (msgid.length == 0 ||
                         std::memcmp(tables.msgids[found].bytes, msgid.bytes, msgid.length) == 0),
                    "lookup answers an equal msgid");
         catalog_entry form = translation_form(tables, found, 1);
-        fuzz_check(form.length <= tables.translations[found].length, "a form is no longer than its translation");
+        fuzz_check(form.length <= tables.translations[found].length,
+                   "a form is no longer than its translation");
     }
 }
 
-void header_length(void* header, const char*, uint32_t length) { std::memcpy(header, &length, sizeof length); }
+void header_length(void* header, const char*, uint32_t length) {
+    std::memcpy(header, &length, sizeof length);
+}
 
 // The file alone, as the registry reads it.
 void read_alone(const uint8_t* data, size_t size, uint32_t header_size) {
     catalog_file file;
     char detail[load_detail_size];
-    fuzz_check(open_catalog(folder().dir.path().c_str(), fuzzed_language, domain, file, detail) == load_ok,
-               "an existing file opens");
+    fuzz_check(
+        open_catalog(folder().dir.path().c_str(), fuzzed_language, domain, file, detail) == load_ok,
+        "an existing file opens");
     string_layout layout;
     layout.header_size = header_size;
     if (header_size != 0) layout.write_header = header_length;
@@ -136,7 +143,8 @@ void read_alone(const uint8_t* data, size_t size, uint32_t header_size) {
     if (result != load_ok) {
         fuzz_check(result == load_bad_magic || result == load_malformed,
                    "an existing file is refused only as bad magic or malformed");
-        fuzz_check(result != load_bad_magic || (has_header && !has_magic), "-2 only for a wrong magic");
+        fuzz_check(result != load_bad_magic || (has_header && !has_magic),
+                   "-2 only for a wrong magic");
         fuzz_check(std::memchr(detail, '\0', sizeof detail) != nullptr, "detail is terminated");
         fuzz_check(contents.msgids.entries == nullptr && contents.translations.entries == nullptr,
                    "a refused file keeps nothing");
@@ -156,9 +164,11 @@ void select_after_fixed(size_t size) {
     load_settings settings;
     log_messages messages;
     const char* directory = folder().dir.path().c_str();
-    locale_selection fixed = select_in_registry(registry, directory, domain, fixed_language, settings, messages);
+    locale_selection fixed =
+        select_in_registry(registry, directory, domain, fixed_language, settings, messages);
     fuzz_check(fixed.lang_slot == 1, "the fixed catalog loads");
-    locale_selection fuzzed = select_in_registry(registry, directory, domain, fuzzed_language, settings, messages);
+    locale_selection fuzzed =
+        select_in_registry(registry, directory, domain, fuzzed_language, settings, messages);
     if (fuzzed.lang_slot != 0) {
         fuzz_check(fuzzed.lang_slot == 2, "the second language gets index 2");
         lookup_tables tables = tables_of(*fuzzed.selected);

@@ -135,15 +135,15 @@ wide_text check_path_conversion(const std::string& text) {
     std::free(short_buffer);
 
     wide_text expected;
-    bool well_formed = decode_well_formed(reinterpret_cast<const unsigned char*>(text.data()),
-                                          bytes, expected);
+    bool well_formed =
+        decode_well_formed(reinterpret_cast<const unsigned char*>(text.data()), bytes, expected);
     if (well_formed) {
         fuzz_check(units == expected, "well-formed UTF-8 converts to its UTF-16");
     } else {
         fuzz_check(repaired(units) == units, "ill-formed input yields well-formed UTF-16");
     }
-    int strict = qzplat::MultiByteToWideChar(code_page_utf8, strict_utf8_flag, text.c_str(), -1,
-                                             nullptr, 0);
+    int strict =
+        qzplat::MultiByteToWideChar(code_page_utf8, strict_utf8_flag, text.c_str(), -1, nullptr, 0);
     fuzz_check((strict != 0) == well_formed, "the strict flag refuses exactly ill-formed input");
     return units;
 }
@@ -156,8 +156,8 @@ std::string check_name_conversion(const wide_char* name, size_t units) {
     fuzz_check(static_cast<size_t>(needed) <= 3 * units + 1, "at most three bytes per unit");
 
     char* buffer = exact_buffer<char>(static_cast<size_t>(needed));
-    int written = qzplat::WideCharToMultiByte(code_page_utf8, 0, name, -1, buffer, needed, nullptr,
-                                              nullptr);
+    int written =
+        qzplat::WideCharToMultiByte(code_page_utf8, 0, name, -1, buffer, needed, nullptr, nullptr);
     fuzz_check(written == needed, "the size query equals the converted count");
     fuzz_check(buffer[needed - 1] == '\0', "the name ends with its NUL");
     fuzz_check(std::strlen(buffer) == static_cast<size_t>(needed - 1), "no NUL inside the name");
@@ -176,7 +176,8 @@ std::string check_name_conversion(const wide_char* name, size_t units) {
 
 void check_utf8_side(const uint8_t* data, size_t size) {
     // A path copy ends at its first NUL byte.
-    std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    std::string text(reinterpret_cast<const char*>(data),
+                     strnlen(reinterpret_cast<const char*>(data), size));
     wide_text units = check_path_conversion(text);
 
     // Back through the listing's two calls: exact for well-formed text.
@@ -192,7 +193,8 @@ void check_utf8_side(const uint8_t* data, size_t size) {
     if (size != 0 && size <= INT_MAX) {
         const char* bytes = reinterpret_cast<const char*>(data);
         int needed = wide_size_query(bytes, static_cast<int>(size));
-        fuzz_check(needed >= 1 && static_cast<size_t>(needed) <= size, "explicit length: size query");
+        fuzz_check(needed >= 1 && static_cast<size_t>(needed) <= size,
+                   "explicit length: size query");
         wide_char* buffer = exact_buffer<wide_char>(size);
         fuzz_check(qzplat::MultiByteToWideChar(code_page_utf8, 0, bytes, static_cast<int>(size),
                                                buffer, static_cast<int>(size)) == needed,

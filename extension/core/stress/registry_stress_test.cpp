@@ -93,7 +93,8 @@ struct catalog_tree {
         std::vector<mo_message> messages;
         for (int i = 0; i < messages_per_domain; ++i) {
             if (!translated(language, i)) continue;
-            messages.push_back({msgid(domain, i), translation_of(name, directory, domain, msgid(domain, i))});
+            messages.push_back(
+                {msgid(domain, i), translation_of(name, directory, domain, msgid(domain, i))});
         }
         directories[directory].write_catalog(name, domains[domain],
                                              write_mo(sorted_messages(messages), refused));
@@ -173,7 +174,8 @@ public:
         log_messages messages;
         locale_selection selection = locked_select(path, domains[domain], "en", messages);
         const std::string what = std::string("en in ") + path + " " + domains[domain];
-        if (selection.lang_slot != 0) record_.fail(what + ": index " + std::to_string(selection.lang_slot));
+        if (selection.lang_slot != 0)
+            record_.fail(what + ": index " + std::to_string(selection.lang_slot));
         check_slot(selection, directory * domain_count + domain, what);
         if (messages.size() != 1) record_.fail(what + ": a file was tried");
         check_closing_message(messages, selection, "en", path, domains[domain], what);
@@ -204,10 +206,9 @@ private:
     void check_closing_message(const log_messages& messages, const locale_selection& selection,
                                const std::string& language, const std::string& directory,
                                const char* domain, const std::string& what) {
-        const std::string expected = "Locale set to: " + language + " (" +
-                                     std::to_string(selection.lang_slot) + ") in (" +
-                                     std::to_string(selection.domain_slot) + ") " + directory +
-                                     "\n" + domain;
+        const std::string expected =
+            "Locale set to: " + language + " (" + std::to_string(selection.lang_slot) + ") in (" +
+            std::to_string(selection.domain_slot) + ") " + directory + "\n" + domain;
         if (messages.empty() || messages.back().text != expected) {
             record_.fail(what + ": closing message " +
                          (messages.empty() ? std::string("missing") : messages.back().text));
@@ -251,8 +252,8 @@ private:
 // makes the first selection of one combination all at once, then the thread
 // goes on with selections of combinations first selected in earlier rounds
 // and of "en" (which loads nothing); each round is one request.
-void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry,
-                std::mutex& mutex, thread_gate& barrier, thread_record& record) {
+void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry, std::mutex& mutex,
+                thread_gate& barrier, thread_record& record) {
     request_thread requests(tree, registry, mutex, record);
     std::mt19937 random(static_cast<uint32_t>(thread) * 7919u + 17u);
     const size_t combinations = tree.combinations.size();
@@ -306,7 +307,8 @@ void check_registry_after(const catalog_tree& tree, const catalog_registry& regi
         EXPECT_GE(selections, thread_count / racing_groups);
         if (c.loads) {
             EXPECT_EQ(attempts, 1) << "a catalog is read once per slot and language";
-            int slot = records[0].slot_seen[static_cast<size_t>(c.directory * domain_count + c.domain)];
+            int slot =
+                records[0].slot_seen[static_cast<size_t>(c.directory * domain_count + c.domain)];
             const domain_slot& s = *registry.slots[static_cast<size_t>(slot)];
             EXPECT_EQ(find_language(s, c.name.c_str()), static_cast<uint32_t>(index));
         } else {
@@ -445,7 +447,8 @@ TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased)
     writer.join();
     for (std::thread& t : readers) t.join();
     for (int t = 0; t < thread_count; ++t) {
-        for (const std::string& failure : failures[t]) ADD_FAILURE() << "thread " << t << ": " << failure;
+        for (const std::string& failure : failures[t])
+            ADD_FAILURE() << "thread " << t << ": " << failure;
         EXPECT_GT(requests[t], 0u);
     }
     EXPECT_EQ(replacements.load(), 200);

@@ -68,7 +68,8 @@ TEST(FindMessage, OneEntryTableFindsOnlyThatEntry) {
 }
 
 TEST(FindMessage, NulBytesAndHighBytesCompareAsUnsigned) {
-    guarded_table table({"file", bytes("file\0files", 10), "zebra", "\x80", "\xe4\xb8\xad", "\xff"});
+    guarded_table table(
+        {"file", bytes("file\0files", 10), "zebra", "\x80", "\xe4\xb8\xad", "\xff"});
     EXPECT_EQ(table.find(bytes("file\0files", 10)), 1);
     EXPECT_EQ(table.find("file"), 0);
     EXPECT_EQ(table.find(bytes("file\0", 5)), -1);
@@ -119,8 +120,12 @@ TEST(FindMessage, AgreesWithLinearSearchOnLongStringsWithSharedStems) {
     // Stems of seven to nine bytes, NUL and high bytes among them, then short
     // tails: comparisons that the first eight bytes cannot settle, and
     // strings that end just before, at or just after the eighth byte.
-    const std::string stems[] = {"", std::string("Cancel\0", 7), "Cancel a", "Cancel ab",
-                                 "Cancel \xff", std::string("\x80\x80\x80\x80\0\0\0\0", 8),
+    const std::string stems[] = {"",
+                                 std::string("Cancel\0", 7),
+                                 "Cancel a",
+                                 "Cancel ab",
+                                 "Cancel \xff",
+                                 std::string("\x80\x80\x80\x80\0\0\0\0", 8),
                                  "\x80\x80\x80\x80\x80\x80\x80\x80\x80"};
     const char alphabet[] = {'\0', 'a', 'b', '\x7f', '\x80', '\xff'};
     std::mt19937 random(6789);

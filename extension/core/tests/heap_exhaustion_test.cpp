@@ -17,7 +17,8 @@ using namespace qz;
 
 namespace {
 
-const std::vector<mo_message> german = {{"", "header"}, {"Cancel", "Abbrechen"}, {"Open", "Offnen"}};
+const std::vector<mo_message> german = {
+    {"", "header"}, {"Cancel", "Abbrechen"}, {"Open", "Offnen"}};
 
 // Runs `attempt(k, persistent)` with allocation k failing (and, when
 // persistent, every one after it) for k = 0, 1, ... until a run in which no
@@ -78,8 +79,9 @@ TEST(HeapExhaustion, LoaderReportsOutOfMemoryAndKeepsNothing) {
         } else {
             EXPECT_TRUE(refused);
             if (result == load_malformed) ++out_of_memory_reports;
-            EXPECT_TRUE(result == load_cannot_open ||
-                        (result == load_malformed && std::strcmp(file.detail, "Out of memory") == 0))
+            EXPECT_TRUE(
+                result == load_cannot_open ||
+                (result == load_malformed && std::strcmp(file.detail, "Out of memory") == 0))
                 << result << " " << file.detail;
             EXPECT_EQ(file.contents.msgids.entries, nullptr);
             EXPECT_EQ(file.contents.translations.entries, nullptr);
@@ -128,7 +130,8 @@ TEST(HeapExhaustion, FailedSelectionLeavesARegistryThatWorks) {
 
 TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
     temp_dir dir;
-    for (const char* name : {"zh", "ko", "ja", "de", "fr"}) dir.write_catalog(name, "ui", write_mo(german));
+    for (const char* name : {"zh", "ko", "ja", "de", "fr"})
+        dir.write_catalog(name, "ui", write_mo(german));
     for_each_failure([&](long k, bool persistent) {
         catalog_registry registry;
         log_messages messages;

@@ -6,7 +6,8 @@ int loaded_file::load(const std::string& directory, const std::string& domain,
                       const std::string& language, const qz::string_layout& layout) {
     qz::release_mo_contents(contents);
     qz::catalog_file file;
-    int result = qz::open_catalog(directory.c_str(), language.c_str(), domain.c_str(), file, detail);
+    int result =
+        qz::open_catalog(directory.c_str(), language.c_str(), domain.c_str(), file, detail);
     if (result != qz::load_ok) return result;
     identity = file.identity;
     return qz::read_mo_file(file, layout, contents, detail);

@@ -11,8 +11,11 @@ using namespace qz;
 
 namespace {
 
-const std::vector<mo_message> german = {{"", "header de"}, {"Cancel", "Abbrechen"}, {"Open", "Offnen"}};
-const std::vector<mo_message> chinese = {{"", "header zh"}, {"Cancel", "\xe5\x8f\x96\xe6\xb6\x88"}, {"Open", "\xe6\x89\x93\xe5\xbc\x80"}};
+const std::vector<mo_message> german = {
+    {"", "header de"}, {"Cancel", "Abbrechen"}, {"Open", "Offnen"}};
+const std::vector<mo_message> chinese = {{"", "header zh"},
+                                         {"Cancel", "\xe5\x8f\x96\xe6\xb6\x88"},
+                                         {"Open", "\xe6\x89\x93\xe5\xbc\x80"}};
 
 TEST_F(selection_fixture, EnglishCreatesTheSlotAndLoadsNothing) {
     dir.write_catalog("en", "ui", write_mo(german));
@@ -21,7 +24,8 @@ TEST_F(selection_fixture, EnglishCreatesTheSlotAndLoadsNothing) {
     EXPECT_EQ(selection.selected, nullptr);
     EXPECT_EQ(registry.slots.size(), 1u);
     EXPECT_EQ(language_count(slot()), 0u) << "the slot stays in its created state";
-    EXPECT_EQ(log_lines(messages), (std::vector<log_line>{{3, "Locale set to: en (0) in (0) " + key()}}));
+    EXPECT_EQ(log_lines(messages),
+              (std::vector<log_line>{{3, "Locale set to: en (0) in (0) " + key()}}));
 }
 
 TEST_F(selection_fixture, FirstSelectionLoadsThenLaterOnesReuse) {
@@ -39,7 +43,8 @@ TEST_F(selection_fixture, FirstSelectionLoadsThenLaterOnesReuse) {
     // The file is gone, yet the language is still there: no second read.
     std::filesystem::remove(dir.catalog_path("de", "ui"));
     EXPECT_EQ(select("de"), 1);
-    EXPECT_EQ(log_lines(messages), (std::vector<log_line>{{3, "Locale set to: de (1) in (0) " + key()}}));
+    EXPECT_EQ(log_lines(messages),
+              (std::vector<log_line>{{3, "Locale set to: de (1) in (0) " + key()}}));
     EXPECT_EQ(selection.selected, first);
     EXPECT_EQ(translate("Cancel"), "Abbrechen");
     EXPECT_EQ(language_count(slot()), 2u);
@@ -67,11 +72,12 @@ TEST_F(selection_fixture, MissingCatalogIsReportedOnEverySelection) {
     ASSERT_EQ(select("de"), 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(select("ko"), 0);
-        EXPECT_EQ(log_lines(messages), (std::vector<log_line>{
-                                           {3, "Attempting to load: language ko 2"},
-                                           {2, "Failed to open gettext file for: ko Filename: " + tried("ko")},
-                                           {3, "Locale set to: ko (0) in (0) " + key()},
-                                       }));
+        EXPECT_EQ(log_lines(messages),
+                  (std::vector<log_line>{
+                      {3, "Attempting to load: language ko 2"},
+                      {2, "Failed to open gettext file for: ko Filename: " + tried("ko")},
+                      {3, "Locale set to: ko (0) in (0) " + key()},
+                  }));
         EXPECT_EQ(selection.selected, nullptr);
         EXPECT_EQ(language_count(slot()), 2u);
     }
@@ -92,11 +98,12 @@ TEST_F(selection_fixture, RefusedFilesAreReportedAtLevelOneAndRecordNothing) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(select(c.first), 0);
-        EXPECT_EQ(log_lines(messages), (std::vector<log_line>{
-                                           {3, std::string("Attempting to load: language ") + c.first + " 2"},
-                                           c.second,
-                                           {3, std::string("Locale set to: ") + c.first + " (0) in (0) " + key()},
-                                       }));
+        EXPECT_EQ(log_lines(messages),
+                  (std::vector<log_line>{
+                      {3, std::string("Attempting to load: language ") + c.first + " 2"},
+                      c.second,
+                      {3, std::string("Locale set to: ") + c.first + " (0) in (0) " + key()},
+                  }));
     }
     EXPECT_EQ(language_count(slot()), 2u);
     EXPECT_EQ(select("de"), 1);
@@ -114,7 +121,8 @@ TEST_F(selection_fixture, FirstFailureInANewSlotLeavesItInitialised) {
 
 TEST_F(selection_fixture, CaseOfEnglishMatters) {
     EXPECT_EQ(select("EN"), 0);
-    EXPECT_EQ(log_lines(messages)[1].second, "Failed to open gettext file for: EN Filename: " + tried("EN"));
+    EXPECT_EQ(log_lines(messages)[1].second,
+              "Failed to open gettext file for: EN Filename: " + tried("EN"));
     dir.write_catalog("EN", "ui", write_mo(german));
 #ifndef _WIN32
     // On Windows "EN" is the folder "en" written otherwise, which exists.
@@ -162,8 +170,9 @@ TEST_F(selection_fixture, EachLanguageIsLookedUpInItsOwnMsgids) {
 TEST_F(selection_fixture, LanguagesWithTheSameMsgidsShareOneTable) {
     const char* const languages[] = {"de", "fr", "it", "nl", "pl"};
     for (const char* language : languages) {
-        dir.write_catalog(language, "ui",
-                          write_mo({{"", "header"}, {"Cancel", std::string("Cancel ") + language}}));
+        dir.write_catalog(
+            language, "ui",
+            write_mo({{"", "header"}, {"Cancel", std::string("Cancel ") + language}}));
     }
     dir.write_catalog("sv", "ui", write_mo({{"", "header"}, {"Open", "Oppna"}}));
     std::vector<const msgid_table*> tables;
@@ -188,7 +197,8 @@ TEST_F(selection_fixture, NamesThatLeaveTheirFolderNameNoCatalog) {
         std::string domain;
         log_line report;
     };
-    const std::string escape = "../" + std::filesystem::path(sibling.path()).filename().string() + "/x";
+    const std::string escape =
+        "../" + std::filesystem::path(sibling.path()).filename().string() + "/x";
     const refusal cases[] = {
         {escape, "ui", {1, "Invalid locale name: " + escape}},
         {"de/", "ui", {1, "Invalid locale name: de/"}},
@@ -242,7 +252,8 @@ TEST_F(selection_fixture, ChangedFileIsReadAgainOnlyWhenExaminationIsDue) {
     settings.check_interval = 60;
     ASSERT_EQ(select("de"), 1);
     const catalog* first = selection.selected;
-    dir.write_catalog("de", "ui", write_mo({{"Cancel", "Abbruch"}, {"Open", "Auf"}, {"Save", "Sichern"}}));
+    dir.write_catalog("de", "ui",
+                      write_mo({{"Cancel", "Abbruch"}, {"Open", "Auf"}, {"Save", "Sichern"}}));
 
     settings.now += 59;
     ASSERT_EQ(select("de"), 1);

@@ -14,4 +14,3 @@ inline std::vector<log_line> log_lines(const qz::log_messages& messages) {
     for (const auto& m : messages) lines.emplace_back(m.level, m.text);
     return lines;
 }
-

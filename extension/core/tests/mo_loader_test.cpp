@@ -127,16 +127,21 @@ struct recorded_header {
 
 void record_header(void* header, const char* bytes, uint32_t length) {
     uint32_t checksum = 0;
-    for (uint32_t i = 0; i < length; ++i) checksum = checksum * 31 + static_cast<unsigned char>(bytes[i]);
+    for (uint32_t i = 0; i < length; ++i)
+        checksum = checksum * 31 + static_cast<unsigned char>(bytes[i]);
     auto* record = static_cast<recorded_header*>(header);
     record->length = length;
     record->checksum = checksum;
 }
 
 TEST(LoadCatalog, TranslationsTakeTheLayoutsHeaders) {
-    std::vector<mo_message> messages = sorted_messages({
-        {"", "header"}, {"a", ""}, {"b", "x"}, {"c", "seven77"}, {"d", "eight888"},
-        {"e", std::string("nul\0inside", 10)}, {"f", std::string(300, 'z')}});
+    std::vector<mo_message> messages = sorted_messages({{"", "header"},
+                                                        {"a", ""},
+                                                        {"b", "x"},
+                                                        {"c", "seven77"},
+                                                        {"d", "eight888"},
+                                                        {"e", std::string("nul\0inside", 10)},
+                                                        {"f", std::string(300, 'z')}});
     for (bool scattered : {false, true}) {
         SCOPED_TRACE(scattered ? "strings scattered" : "strings in file order");
         temp_dir dir;
@@ -209,27 +214,41 @@ struct damage_case {
 std::string fixed(const char* text) { return text; }
 
 const damage_case damage_cases[] = {
-    {"empty file", [](mo_bytes& b) { b.clear(); }, [](const mo_bytes&) { return fixed("Header: 0 bytes"); }},
-    {"short header", [](mo_bytes& b) { b.resize(20); }, [](const mo_bytes&) { return fixed("Header: 20 bytes"); }},
-    {"one byte short", [](mo_bytes& b) { b.resize(27); }, [](const mo_bytes&) { return fixed("Header: 27 bytes"); }},
+    {"empty file", [](mo_bytes& b) { b.clear(); },
+     [](const mo_bytes&) { return fixed("Header: 0 bytes"); }},
+    {"short header", [](mo_bytes& b) { b.resize(20); },
+     [](const mo_bytes&) { return fixed("Header: 20 bytes"); }},
+    {"one byte short", [](mo_bytes& b) { b.resize(27); },
+     [](const mo_bytes&) { return fixed("Header: 27 bytes"); }},
     {"huge count", [](mo_bytes& b) { put_le32(b, 8, 4000000); },
-     [](const mo_bytes& b) { return "Strings: count 4000000 too large for " + std::to_string(b.size()) + " bytes"; }},
+     [](const mo_bytes& b) {
+         return "Strings: count 4000000 too large for " + std::to_string(b.size()) + " bytes";
+     }},
     {"largest count", [](mo_bytes& b) { put_le32(b, 8, 0xffffffffu); },
-     [](const mo_bytes& b) { return "Strings: count 4294967295 too large for " + std::to_string(b.size()) + " bytes"; }},
-    {"msgid table past the end", [](mo_bytes& b) { put_le32(b, 12, static_cast<uint32_t>(b.size() - 20)); },
+     [](const mo_bytes& b) {
+         return "Strings: count 4294967295 too large for " + std::to_string(b.size()) + " bytes";
+     }},
+    {"msgid table past the end",
+     [](mo_bytes& b) { put_le32(b, 12, static_cast<uint32_t>(b.size() - 20)); },
      [](const mo_bytes&) { return fixed("Msgid table: outside the file"); }},
     {"msgid table offset wraps", [](mo_bytes& b) { put_le32(b, 12, 0xfffffff8u); },
      [](const mo_bytes&) { return fixed("Msgid table: outside the file"); }},
-    {"translation table past the end", [](mo_bytes& b) { put_le32(b, 16, static_cast<uint32_t>(b.size())); },
+    {"translation table past the end",
+     [](mo_bytes& b) { put_le32(b, 16, static_cast<uint32_t>(b.size())); },
      [](const mo_bytes&) { return fixed("Translation table: outside the file"); }},
-    {"msgid string past the end", [](mo_bytes& b) { put_le32(b, mo_descriptor_offset(3, 1, false) + 4, static_cast<uint32_t>(b.size() - 2)); },
+    {"msgid string past the end",
+     [](mo_bytes& b) {
+         put_le32(b, mo_descriptor_offset(3, 1, false) + 4, static_cast<uint32_t>(b.size() - 2));
+     },
      [](const mo_bytes&) { return fixed("Msgid 1: outside the file"); }},
-    {"msgid length wraps", [](mo_bytes& b) {
+    {"msgid length wraps",
+     [](mo_bytes& b) {
          put_le32(b, mo_descriptor_offset(3, 2, false), 0xffffffffu);
          put_le32(b, mo_descriptor_offset(3, 2, false) + 4, 0x10);
      },
      [](const mo_bytes&) { return fixed("Msgid 2: outside the file"); }},
-    {"translation string one byte too long", [](mo_bytes& b) {
+    {"translation string one byte too long",
+     [](mo_bytes& b) {
          size_t d = mo_descriptor_offset(3, 2, true);
          put_le32(b, d, static_cast<uint32_t>(b.size() - get_le32(b, d + 4) + 1));
      },
@@ -403,10 +422,12 @@ TEST(LoadCatalog, OnlyARegularFileIsACatalog) {
     std::filesystem::create_directories(dir.catalog_path("dir", "ui"));
     std::vector<std::string> languages{"dir"};
 #ifndef _WIN32
-    std::filesystem::create_directories(std::filesystem::path(dir.catalog_path("fifo", "ui")).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(dir.catalog_path("fifo", "ui")).parent_path());
     ASSERT_EQ(mkfifo(dir.catalog_path("fifo", "ui").c_str(), 0600), 0);
     languages.push_back("fifo");
-    std::filesystem::create_directories(std::filesystem::path(dir.catalog_path("device", "ui")).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(dir.catalog_path("device", "ui")).parent_path());
     std::filesystem::create_symlink("/dev/null", dir.catalog_path("device", "ui"));
     languages.push_back("device");
 #endif
@@ -414,7 +435,8 @@ TEST(LoadCatalog, OnlyARegularFileIsACatalog) {
         SCOPED_TRACE(language);
         loaded_file file;
         EXPECT_EQ(file.load(dir.path(), "ui", language), load_cannot_open);
-        EXPECT_EQ(std::string(file.detail), "Filename: " + backslashed(dir.catalog_path(language, "ui")));
+        EXPECT_EQ(std::string(file.detail),
+                  "Filename: " + backslashed(dir.catalog_path(language, "ui")));
         EXPECT_EQ(file.contents.msgids.entries, nullptr);
     }
 }

@@ -28,7 +28,8 @@ const char po_text[] =
     "msgid \"Cancel\"\n"
     "msgstr \"\xe5\x8f\x96\xe6\xb6\x88\"\n"
     "\n"
-    "msgid \"\xc3\x9c" "bersicht\"\n"
+    "msgid \"\xc3\x9c"
+    "bersicht\"\n"
     "msgstr \"\xe6\xa6\x82\xe8\xa7\x88\"\n"
     "\n"
     "msgctxt \"menu\"\n"
@@ -73,10 +74,19 @@ TEST(MsgfmtCatalog, CatalogMadeByMsgfmtLoadsAndTranslates) {
     EXPECT_EQ(slot.contents.msgids.count, 6u);
     EXPECT_EQ(lookup(slot, "Open"), "\xe6\x89\x93\xe5\xbc\x80");
     EXPECT_EQ(lookup(slot, "Cancel"), "\xe5\x8f\x96\xe6\xb6\x88");
-    EXPECT_EQ(lookup(slot, "\xc3\x9c" "bersicht"), "\xe6\xa6\x82\xe8\xa7\x88");
-    EXPECT_EQ(lookup(slot, "menu\x04" "File"), "\xe6\x96\x87\xe4\xbb\xb6");
-    EXPECT_EQ(lookup(slot, std::string("One file\0%d files", 17)),
-              std::string("%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6\0%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6s", 26));
+    EXPECT_EQ(lookup(slot,
+                     "\xc3\x9c"
+                     "bersicht"),
+              "\xe6\xa6\x82\xe8\xa7\x88");
+    EXPECT_EQ(lookup(slot,
+                     "menu\x04"
+                     "File"),
+              "\xe6\x96\x87\xe4\xbb\xb6");
+    EXPECT_EQ(
+        lookup(slot, std::string("One file\0%d files", 17)),
+        std::string(
+            "%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6\0%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6s",
+            26));
     EXPECT_NE(lookup(slot, "").find("Content-Type: text/plain; charset=UTF-8"), std::string::npos);
     EXPECT_EQ(lookup(slot, "File"), "<missing>");
     EXPECT_EQ(lookup(slot, "One file"), "<missing>");
@@ -86,8 +96,13 @@ TEST(MsgfmtCatalog, CatalogMadeByMsgfmtLoadsAndTranslates) {
     EXPECT_EQ(plural_lookup(slot, "One file", 1), "%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6s");
     EXPECT_EQ(plural_lookup(slot, "One file", 2), "%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6")
         << "a form the entry lacks gives the first";
-    EXPECT_EQ(plural_lookup(slot, "Open", 1), "\xe6\x89\x93\xe5\xbc\x80") << "a plain entry by its msgid";
-    EXPECT_EQ(plural_lookup(slot, "menu\x04" "File", 0), "\xe6\x96\x87\xe4\xbb\xb6");
+    EXPECT_EQ(plural_lookup(slot, "Open", 1), "\xe6\x89\x93\xe5\xbc\x80")
+        << "a plain entry by its msgid";
+    EXPECT_EQ(plural_lookup(slot,
+                            "menu\x04"
+                            "File",
+                            0),
+              "\xe6\x96\x87\xe4\xbb\xb6");
     EXPECT_EQ(plural_lookup(slot, "One", 0), "<missing>");
     EXPECT_EQ(plural_lookup(slot, "One file\x01", 0), "<missing>");
 }

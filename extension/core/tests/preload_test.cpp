@@ -164,7 +164,8 @@ TEST_F(preload_fixture, OneAttemptPerListedNameEmptyOnesIncluded) {
         clear_registry(registry);
         messages.clear();
         preload(c.list);
-        std::vector<log_line> expected = {{3, std::string("Attempting to load: languages ") + c.list}};
+        std::vector<log_line> expected = {
+            {3, std::string("Attempting to load: languages ") + c.list}};
         for (const auto& name : c.attempted) {
             expected.push_back({3, "Attempting to load: language " + name + " 1"});
         }

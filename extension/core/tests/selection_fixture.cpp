@@ -5,8 +5,8 @@
 int64_t selection_fixture::select(const std::string& directory, const std::string& locale,
                                   const std::string& domain) {
     messages.clear();
-    selection = qz::select_in_registry(registry, directory.c_str(), domain.c_str(),
-                                       locale.c_str(), settings, messages);
+    selection = qz::select_in_registry(registry, directory.c_str(), domain.c_str(), locale.c_str(),
+                                       settings, messages);
     if (selection.selected != nullptr) held.push_back(selection.selected);
     return selection.lang_slot;
 }
