@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0007 NEW)
 # Fails when a C++ file of the tree is not in the style of .clang-format.
 #   cmake -DCLANG_FORMAT=<clang-format> -DSOURCE=<tree> -P format_check.cmake
 # The files are those git tracks, or every .cpp and .h outside build
