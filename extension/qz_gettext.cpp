@@ -81,6 +81,15 @@ static int32_t find_singular_entry(lookup& current, const char* singular, size_t
     return found;
 }
 
+// The entry of a message in a context, found as gettext finds it, or -1;
+// `current` receives what the lookup found of the request's selection.
+static int32_t find_in_context(const context_key& key, lookup& current) {
+    current = begin_lookup(key.bytes(), key.length());
+    return current.state == nullptr
+               ? -1
+               : find_singular_entry(current, key.bytes(), key.length(), nullptr);
+}
+
 // qzpgettext(context, msgid): the translation of msgid in that context, as
 // gettext's pgettext gives it, or the msgid.
 PHP_FUNCTION(qzpgettext) {
@@ -92,10 +101,8 @@ PHP_FUNCTION(qzpgettext) {
     ZEND_PARSE_PARAMETERS_END();
 
     context_key key(context, msgid);
-    lookup current = begin_lookup(key.bytes(), key.length());
-    int32_t found = current.state == nullptr
-                        ? -1
-                        : find_singular_entry(current, key.bytes(), key.length(), nullptr);
+    lookup current;
+    int32_t found = find_in_context(key, current);
     if (found < 0) {
         return_c_string(return_value, msgid);
         return;
@@ -165,10 +172,8 @@ PHP_FUNCTION(qznpgettext) {
 
     const auto n = static_cast<unsigned long>(count);
     context_key key(context, singular);
-    lookup current = begin_lookup(key.bytes(), key.length());
-    int32_t found = current.state == nullptr
-                        ? -1
-                        : find_singular_entry(current, key.bytes(), key.length(), nullptr);
+    lookup current;
+    int32_t found = find_in_context(key, current);
     if (found < 0) {
         return_c_string(return_value, n == 1 ? singular : plural);
         return;

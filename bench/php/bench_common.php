@@ -66,6 +66,18 @@ function miss_keys(array $keys, array $messages): array
     return $misses;
 }
 
+// Selects the language for the module and for PHP's gettext alike.
+function select_everywhere(string $root, string $language, string $domain): void
+{
+    if (qzsetlocale($language, $domain, $root) < 1) {
+        throw new RuntimeException("qzsetlocale($language, $domain, $root) loaded nothing");
+    }
+    putenv("LANGUAGE=$language");
+    bindtextdomain($domain, $root);
+    bind_textdomain_codeset($domain, 'UTF-8');
+    textdomain($domain);
+}
+
 // Runs every loop of `loops` (name => function(items, repetitions): ns)
 // over `items` in `rounds` rounds, each loop as long as `target_ns` takes
 // the first loop, a different loop first in each round so that no one of

@@ -179,13 +179,7 @@ foreach ($catalogs as $argument) {
     $hits = fresh_copies($hits);
     $misses = miss_keys($hits, $messages);
 
-    if (qzsetlocale($language, $domain, $root) < 1) {
-        throw new RuntimeException("qzsetlocale($language, $domain, $root) loaded nothing");
-    }
-    putenv("LANGUAGE=$language");
-    bindtextdomain($domain, $root);
-    bind_textdomain_codeset($domain, 'UTF-8');
-    textdomain($domain);
+    select_everywhere($root, $language, $domain);
     check_answers($messages, $hits, $misses);
 
     foreach (['hit' => $hits, 'miss' => $misses] as $case => $keys) {

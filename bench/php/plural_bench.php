@@ -98,13 +98,7 @@ foreach ($catalogs as $argument) {
         continue;
     }
     shuffle($entries);
-    if (qzsetlocale($language, $domain, $root) < 1) {
-        throw new RuntimeException("qzsetlocale($language, $domain, $root) loaded nothing");
-    }
-    putenv("LANGUAGE=$language");
-    bindtextdomain($domain, $root);
-    bind_textdomain_codeset($domain, 'UTF-8');
-    textdomain($domain);
+    select_everywhere($root, $language, $domain);
     foreach ($entries as [$singular, $plural, $n]) {
         if (qzngettext($singular, $plural, $n) !== ngettext($singular, $plural, $n)) {
             throw new RuntimeException("answers differ for " . json_encode([$singular, $n]));
