@@ -6,6 +6,12 @@
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QZ_TAG_GROUPS 1
+#else
+#define QZ_TAG_GROUPS 0
+#endif
 
 #include "find_message.h"
 
@@ -57,6 +63,17 @@ void prefetch(const void* at) {
 #endif
 }
 
+// Position of the lowest set bit of a nonzero word.
+inline uint32_t lowest_bit(uint32_t word) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long position;
+    _BitScanForward(&position, word);
+    return position;
+#else
+    return static_cast<uint32_t>(__builtin_ctz(word));
+#endif
+}
+
 uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
@@ -82,13 +99,15 @@ uint32_t singular_length(const catalog_entry& msgid) {
 }
 
 void insert(msgid_index& index, const msgid_slot& entry) {
-    uint32_t slot = home_slot(entry.hash, index.slot_count);
+    uint64_t mixed = mix_hash(entry.hash);
+    uint32_t slot = home_of_mixed(mixed, index.slot_count);
     uint32_t probe = 0;
-    while (index.slots[slot].entry_plus_one != 0) {
+    while (index.tags[slot] != 0) {
         slot = next_slot(slot, index.slot_count);
         ++probe;
     }
     index.slots[slot] = entry;
+    index.tags[slot] = tag_of_mixed(mixed);
     if (probe > index.longest_probe) index.longest_probe = probe;
 }
 
@@ -133,10 +152,12 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     uint32_t keys = count + aliases;
     uint32_t slot_count = keys + keys / 2 + 1;
 
-    void* block = std::calloc(1, sizeof(msgid_index) + sizeof(msgid_slot) * size_t{slot_count});
+    void* block = std::calloc(
+        1, sizeof(msgid_index) + (sizeof(msgid_slot) + sizeof(uint16_t)) * size_t{slot_count});
     if (block == nullptr) return nullptr;
     auto* index = static_cast<msgid_index*>(block);
     index->slots = reinterpret_cast<msgid_slot*>(index + 1);
+    index->tags = reinterpret_cast<uint16_t*>(index->slots + slot_count);
     index->slot_count = slot_count;
     index->longest_probe = 0;
     index->hasher = hasher;
@@ -153,32 +174,73 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     return index;
 }
 
+namespace {
+
+// Calls `check` on each slot of the key's probe sequence whose tag is the
+// key's, up to the first empty slot, and returns the first answer of `check`
+// that is not -1, or -1. Eight tags are compared at a time with SSE2, which
+// every x86-64 processor has: a typical miss reads one group of tags and
+// takes one branch, instead of one or two per slot. Groups that would pass
+// the table's end, and processors without SSE2, take the plain loop, which
+// wraps around.
+template <typename Check>
+int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, Check check) {
+    uint64_t mixed = mix_hash(hash);
+    uint32_t slot = home_of_mixed(mixed, index.slot_count);
+    uint16_t tag = tag_of_mixed(mixed);
+    // A hit's slot is most often its home: fetched while the tags are read.
+    prefetch(index.slots + slot);
+#if QZ_TAG_GROUPS
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(tag));
+    const __m128i empty = _mm_setzero_si128();
+    while (index.slot_count - slot >= 8) {
+        __m128i tags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index.tags + slot));
+        // One bit per slot (bit 2i for slot i of the group).
+        auto empties =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(tags, empty))) & 0x5555u;
+        auto matches =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(tags, wanted))) & 0x5555u;
+        // Only the slots before the first empty one belong to the sequence;
+        // with none empty, (0 & -0) - 1 keeps them all.
+        matches &= (empties & (0u - empties)) - 1u;
+        for (; matches != 0; matches &= matches - 1) {
+            int32_t answer = check(slot + lowest_bit(matches) / 2);
+            if (answer != -1) return answer;
+        }
+        if (empties != 0) return -1;
+        slot += 8;
+        if (slot == index.slot_count) slot = 0;
+    }
+#endif
+    for (uint16_t seen; (seen = index.tags[slot]) != 0; slot = next_slot(slot, index.slot_count)) {
+        if (seen != tag) continue;
+        int32_t answer = check(slot);
+        if (answer != -1) return answer;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
                              uint32_t key_length, const catalog_entry* next) noexcept {
-    uint32_t slot = home_slot(hash, index.slot_count);
-    for (;;) {
+    return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
-        if (candidate.entry_plus_one == 0) return -1;
-        if (candidate.hash == hash && (candidate.entry_plus_one & alias_flag) == 0) {
-            uint32_t entry = candidate.entry_plus_one - 1;
-            if (next != nullptr) prefetch(next + entry);
-            if (same_key(candidate, hash, key, key_length)) return static_cast<int32_t>(entry);
-        }
-        slot = next_slot(slot, index.slot_count);
-    }
+        if (candidate.hash != hash || (candidate.entry_plus_one & alias_flag) != 0) return -1;
+        uint32_t entry = candidate.entry_plus_one - 1;
+        if (next != nullptr) prefetch(next + entry);
+        return same_key(candidate, hash, key, key_length) ? static_cast<int32_t>(entry) : -1;
+    });
 }
 
 int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept {
-    uint32_t slot = home_slot(hash, index.slot_count);
-    for (;;) {
+    return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
-        if (candidate.entry_plus_one == 0) return -1;
-        if (same_key(candidate, hash, singular, length)) {
-            return static_cast<int32_t>((candidate.entry_plus_one & ~alias_flag) - 1);
-        }
-        slot = next_slot(slot, index.slot_count);
-    }
+        return same_key(candidate, hash, singular, length)
+                   ? static_cast<int32_t>((candidate.entry_plus_one & ~alias_flag) - 1)
+                   : -1;
+    });
 }
 
 void release_msgid_index(msgid_index* index) noexcept { std::free(index); }

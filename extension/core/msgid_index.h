@@ -31,12 +31,17 @@ constexpr uint32_t alias_flag = 0x80000000u;
 
 // A hash index over a msgid table, so that a lookup in a large catalog
 // touches a few cache lines instead of one or two per step of a binary
-// search. It is built only for a table in strictly ascending order: there
+// search. Beside the slots it keeps one 16-bit tag per slot (0: empty),
+// taken from the same mixed hash as the home slot: a miss scans tags only,
+// a table of a ninth of the slots' size that stays in a near cache, and
+// reads a slot only where its tag matches (one taken slot in 32768 that
+// it passes, by chance). It is built only for a table in strictly ascending order: there
 // every key equals at most one entry, and that is exactly the entry the
 // binary search finds, so both searches answer alike. At most two thirds of
 // the slots are taken, so every probe sequence ends at an empty slot.
 struct msgid_index {
     msgid_slot* slots;
+    uint16_t* tags;  // tags[i] is slots[i]'s tag, 0 where slots[i] is empty
     uint32_t slot_count;
     uint32_t longest_probe;  // the furthest any slot lies past its first one
     msgid_hasher hasher;     // what `hash` of every slot and key is
@@ -65,18 +70,32 @@ int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const cha
 
 void release_msgid_index(msgid_index* index) noexcept;
 
-// The slot a hash starts its probes at: hashes that differ in their last
-// bits only (as weak hashes of numbered keys do) land far apart. Every bit
-// of the hash is mixed into every other (two multiply and xor-shift
-// rounds), then scaled to the slot count by the high half of a product: no
-// division, no power of two needed.
-inline uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
+// The mixed hash a key's home slot and tag come from: hashes that differ in
+// their last bits only (as weak hashes of numbered keys do) land far apart.
+// Every bit of the hash is mixed into every other (two multiply and
+// xor-shift rounds).
+inline uint64_t mix_hash(uint64_t hash) noexcept {
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdu;
     hash ^= hash >> 33;
     hash *= 0xc4ceb9fe1a85ec53u;
     hash ^= hash >> 33;
-    return static_cast<uint32_t>(((hash >> 32) * slot_count) >> 32);
+    return hash;
+}
+
+// The slot a mixed hash starts its probes at: its high half scaled to the
+// slot count by the high half of a product, with no division and no power
+// of two needed.
+inline uint32_t home_of_mixed(uint64_t mixed, uint32_t slot_count) noexcept {
+    return static_cast<uint32_t>(((mixed >> 32) * slot_count) >> 32);
+}
+
+// A taken slot's tag: 16 low bits of the mixed hash (independent of the
+// high half that placed it), never 0, which marks an empty slot.
+inline uint16_t tag_of_mixed(uint64_t mixed) noexcept { return static_cast<uint16_t>(mixed | 1u); }
+
+inline uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
+    return home_of_mixed(mix_hash(hash), slot_count);
 }
 
 }  // namespace qz

@@ -161,6 +161,30 @@ TEST(MsgidIndex, KeysOfOneHashAreToldApartByTheirBytes) {
     EXPECT_EQ(table.indexed("key"), -1);
 }
 
+// A run of taken slots that starts at any place of the table, the last
+// slots included, where tags are compared one at a time and the run wraps
+// around to the first slot: every key of the run is found, and a key of the
+// same hash that is not there ends at the run's end.
+uint64_t shared_hash;
+
+TEST(MsgidIndex, RunsOfSlotsAreFollowedFromAnyHomeAndAcrossTheEnd) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back("key " + std::to_string(i));
+    texts = sorted_unique(texts);
+    const uint32_t slot_count = 40 + 40 / 2 + 1;
+    for (uint32_t home : {0u, 5u, slot_count - 9, slot_count - 8, slot_count - 3, slot_count - 1}) {
+        shared_hash = 0;
+        while (home_slot(shared_hash, slot_count) != home) ++shared_hash;
+        indexed_table table(texts, [](const char*, size_t) -> uint64_t { return shared_hash; });
+        ASSERT_NE(table.index, nullptr);
+        ASSERT_EQ(table.index->slot_count, slot_count);
+        for (size_t i = 0; i < table.texts.size(); ++i) {
+            ASSERT_EQ(table.indexed(table.texts[i]), static_cast<int32_t>(i)) << "home " << home;
+        }
+        EXPECT_EQ(table.indexed("key 40"), -1) << "home " << home;
+    }
+}
+
 TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
     indexed_table table(sorted_unique({"", "Open", std::string("file\0files", 10),
                                        std::string("dir\0dirs", 8), "dir\x01",
