@@ -161,6 +161,27 @@ TEST(MsgidIndex, KeysOfOneHashAreToldApartByTheirBytes) {
     EXPECT_EQ(table.indexed("key"), -1);
 }
 
+// With one hash for every key, only the bytes tell keys apart: a key that
+// differs from a msgid of its length in any one byte is not found, at every
+// length up to and past the 16 bytes compared inline.
+TEST(MsgidIndex, KeysDifferingInOneByteAtAnyPlaceAreNotFound) {
+    std::vector<std::string> texts;
+    for (size_t length = 0; length <= 20; ++length) texts.push_back(std::string(length, 'a'));
+    indexed_table table(sorted_unique(texts), [](const char*, size_t) -> uint64_t { return 7; });
+    ASSERT_NE(table.index, nullptr);
+    for (size_t i = 0; i < table.texts.size(); ++i) {
+        const std::string& text = table.texts[i];
+        ASSERT_EQ(table.indexed(text), static_cast<int32_t>(i));
+        for (size_t at = 0; at < text.size(); ++at) {
+            for (char other : {'b', '\0', '\xe1'}) {
+                std::string changed = text;
+                changed[at] = other;
+                EXPECT_EQ(table.indexed(changed), -1) << text.size() << " bytes, changed at " << at;
+            }
+        }
+    }
+}
+
 // A run of taken slots that starts at any place of the table, the last
 // slots included, where tags are compared one at a time and the run wraps
 // around to the first slot: every key of the run is found, and a key of the
