@@ -78,28 +78,9 @@ uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
 
-// Whether `length` bytes at a and b are equal. Most msgids and keys are
-// short labels: up to 16 bytes are compared inline, as two words that
-// overlap where the length is not a multiple of the word, without a call.
-bool same_bytes(const char* a, const char* b, uint32_t length) {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    if (length > 16) return std::memcmp(x, y, length) == 0;
-    if (length >= 8) {
-        return ((load64(x) ^ load64(y)) | (load64(x + length - 8) ^ load64(y + length - 8))) == 0;
-    }
-    if (length >= 4) {
-        return ((load32(x) ^ load32(y)) | (load32(x + length - 4) ^ load32(y + length - 4))) == 0;
-    }
-    for (uint32_t i = 0; i < length; ++i) {
-        if (x[i] != y[i]) return false;
-    }
-    return true;
-}
-
 bool same_key(const msgid_slot& slot, uint64_t hash, const char* key, uint32_t key_length) {
     return slot.hash == hash && slot.length == key_length &&
-           same_bytes(slot.bytes, key, key_length);
+           (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
 }
 
 bool strictly_ascending(const catalog_entry* msgids, uint32_t count) {

@@ -163,7 +163,7 @@ TEST(MsgidIndex, KeysOfOneHashAreToldApartByTheirBytes) {
 
 // With one hash for every key, only the bytes tell keys apart: a key that
 // differs from a msgid of its length in any one byte is not found, at every
-// length up to and past the 16 bytes compared inline.
+// length from 0 to 20 bytes.
 TEST(MsgidIndex, KeysDifferingInOneByteAtAnyPlaceAreNotFound) {
     std::vector<std::string> texts;
     for (size_t length = 0; length <= 20; ++length) texts.push_back(std::string(length, 'a'));
