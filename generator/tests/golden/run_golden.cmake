@@ -37,23 +37,12 @@ function(run_case name result_var)
   endif()
   set(actual_out "${WORK_DIR}/${name}.stdout")
   set(actual_err "${WORK_DIR}/${name}.stderr")
-  # Under an emulator the program now and then does not start at all: wine
-  # ends with exit code 1 and no output. foldhashgen never exits without
-  # writing something, so only that case is run once more.
-  foreach(attempt 1 2)
-    execute_process(
-      COMMAND ${LAUNCHER} "${PROGRAM}"
-      INPUT_FILE "${input}"
-      OUTPUT_FILE "${actual_out}"
-      ERROR_FILE "${actual_err}"
-      RESULT_VARIABLE code)
-    file(SIZE "${actual_out}" out_size)
-    file(SIZE "${actual_err}" err_size)
-    if(NOT LAUNCHER OR NOT "${code}" STREQUAL "1" OR out_size GREATER 0 OR err_size GREATER 0)
-      break()
-    endif()
-    message(STATUS "${name}: no output and exit code 1 under ${LAUNCHER}; running it again")
-  endforeach()
+  execute_process(
+    COMMAND ${LAUNCHER} "${PROGRAM}"
+    INPUT_FILE "${input}"
+    OUTPUT_FILE "${actual_out}"
+    ERROR_FILE "${actual_err}"
+    RESULT_VARIABLE code)
 
   set(problems "")
   file(READ "${CASES_DIR}/${name}.code" expected_code)
