@@ -31,14 +31,15 @@ constexpr uint32_t alias_flag = 0x80000000u;
 
 // A hash index over a msgid table, so that a lookup in a large catalog
 // touches a few cache lines instead of one or two per step of a binary
-// search. Beside the slots it keeps one 16-bit tag per slot (0: empty),
-// taken from the same mixed hash as the home slot: a miss scans tags only,
-// a table of a ninth of the slots' size that stays in a near cache, and
-// reads a slot only where its tag matches (one taken slot in 32768 that
-// it passes, by chance). It is built only for a table in strictly ascending order: there
-// every key equals at most one entry, and that is exactly the entry the
-// binary search finds, so both searches answer alike. At most two thirds of
-// the slots are taken, so every probe sequence ends at an empty slot.
+// search. Beside the slots lies one 16-bit tag per slot (0: empty), from
+// the same mixed hash as the home slot, and the tags are compared eight at
+// a time: a miss reads tags only, a ninth of the slots' size, and a slot is
+// read only where its tag matches (by chance, one taken slot in 32768 that
+// the probe passes). It is built only for a table in strictly ascending
+// order: there every key equals at most one entry, and that is exactly the
+// entry the binary search finds, so both searches answer alike. At most
+// two thirds of the slots are taken, so every probe sequence ends at an
+// empty slot.
 struct msgid_index {
     msgid_slot* slots;
     uint16_t* tags;  // tags[i] is slots[i]'s tag, 0 where slots[i] is empty
@@ -90,10 +91,12 @@ inline uint32_t home_of_mixed(uint64_t mixed, uint32_t slot_count) noexcept {
     return static_cast<uint32_t>(((mixed >> 32) * slot_count) >> 32);
 }
 
-// A taken slot's tag: 16 low bits of the mixed hash (independent of the
-// high half that placed it), never 0, which marks an empty slot.
+// A taken slot's tag: the low 16 bits of the mixed hash (independent of the
+// high half that placed it) with the lowest bit set, so never 0, which
+// marks an empty slot.
 inline uint16_t tag_of_mixed(uint64_t mixed) noexcept { return static_cast<uint16_t>(mixed | 1u); }
 
+// The home slot of a key's hash.
 inline uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
     return home_of_mixed(mix_hash(hash), slot_count);
 }
