@@ -38,8 +38,7 @@ endforeach()
 message(STATUS "qzgettext: PHP ${php_version} (${QZ_PHP_BINARY})")
 
 # The glue's files come from sources.txt.
-qz_module_sources(. ${QZ_MODULE_SYSTEM} qz_glue_sources)
-list(TRANSFORM qz_glue_sources PREPEND "${QZ_MODULE_SOURCE_DIR}/")
+qz_module_sources(. qz_glue_sources)
 add_library(qzgettext MODULE ${qz_glue_sources})
 # The engine finds the module by file name: qzgettext.so here,
 # php_qzgettext.dll on Windows.

@@ -107,7 +107,7 @@ PHP_FUNCTION(qzpgettext) {
         return_c_string(return_value, msgid);
         return;
     }
-    return_translation_form(return_value, current.state->tables, found, 0);
+    return_translation(return_value, qz::translation_form(current.state->tables, found, 0));
 }
 
 // The form of entry `found` that the selected catalog's plural rule gives

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "qz_log.h"
 #include "qz_engine_strings.h"
-#include "core/message_lookup.h"
 
-lookup begin_traced_lookup(const char* key, size_t key_length) {
-    lookup current{nullptr, log_level()};
+lookup begin_traced_lookup(const char* key, size_t key_length, zend_long level) {
+    lookup current{nullptr, level};
     if (current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "key is %s, keylen is %d", key,
                          static_cast<int>(key_length));
@@ -44,11 +42,6 @@ void return_translation(zval* return_value, const qz::catalog_entry& translation
         RETURN_EMPTY_STRING();
     }
     RETURN_INTERNED_STR(engine_string(translation));
-}
-
-void return_translation_form(zval* return_value, const qz::lookup_tables& tables, int32_t found,
-                             uint32_t form) {
-    return_translation(return_value, qz::translation_form(tables, found, form));
 }
 
 size_t c_string_length(const zend_string* text) {

@@ -23,13 +23,13 @@ struct lookup {
 // no selection ("Invalid directoryDomain" at level 2), "en" or a failed
 // load (silently) leave `state` null, and the caller returns its fallback.
 // A handler run by a warning may select again: the caller reads the tables
-// only after this.
-lookup begin_traced_lookup(const char* key, size_t key_length);
+// only after this. `level` is qzgettext.logLevel as the caller read it.
+lookup begin_traced_lookup(const char* key, size_t key_length, zend_long level);
 
 // The same, without a call where no message can be due.
 inline lookup begin_lookup(const char* key, size_t key_length) {
     zend_long level = log_level();
-    if (level >= 2) return begin_traced_lookup(key, key_length);
+    if (level >= 2) return begin_traced_lookup(key, key_length, level);
     const thread_state* state = current_thread_state();
     bool translating = state->domain_slot != -1 && state->lang_slot != 0;
     return lookup{translating ? state : nullptr, level};
@@ -40,11 +40,6 @@ void report_missing(lookup& current, const char* key);
 
 // The translation, in every byte, without a copy.
 void return_translation(zval* return_value, const qz::catalog_entry& translation);
-
-// Form `form` of the translation of entry `found` (its text up to the next
-// NUL), without a copy: every form is laid out as an engine string too.
-void return_translation_form(zval* return_value, const qz::lookup_tables& tables, int32_t found,
-                             uint32_t form);
 
 // A script's text as the C interfaces of gettext see it: up to its first NUL.
 size_t c_string_length(const zend_string* text);

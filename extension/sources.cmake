@@ -2,9 +2,10 @@
 # out relative to QZ_MODULE_SOURCE_DIR, in the list's order.
 #   qz_module_sources_all(<system> <out-var>)
 #     every file built on <system> (windows or posix)
-#   qz_module_sources(<folder> <system> <out-var>)
-#     those of them in <folder> ("." for the files beside the list)
-# Also usable from cmake -P scripts.
+#   qz_module_sources(<folder> <out-var>)
+#     the files in <folder> ("." for the files beside the list) that this
+#     build compiles (QZ_MODULE_SYSTEM), as absolute paths
+# qz_module_sources_all is also usable from cmake -P scripts.
 
 set(QZ_MODULE_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(QZ_MODULE_SOURCE_LIST "${QZ_MODULE_SOURCE_DIR}/sources.txt")
@@ -34,8 +35,8 @@ function(qz_module_sources_all system out)
   set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
-function(qz_module_sources folder system out)
-  qz_module_sources_all(${system} all)
+function(qz_module_sources folder out)
+  qz_module_sources_all(${QZ_MODULE_SYSTEM} all)
   set(files "")
   foreach(file IN LISTS all)
     get_filename_component(file_folder "${file}" DIRECTORY)
@@ -43,7 +44,7 @@ function(qz_module_sources folder system out)
       set(file_folder ".")
     endif()
     if(file_folder STREQUAL folder)
-      list(APPEND files "${file}")
+      list(APPEND files "${QZ_MODULE_SOURCE_DIR}/${file}")
     endif()
   endforeach()
   set(${out} "${files}" PARENT_SCOPE)

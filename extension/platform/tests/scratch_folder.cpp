@@ -24,12 +24,9 @@ std::string to_utf8(const qzplat::wide_char* text) {
 
 void ScratchFolder::SetUp() {
     folder_ = std::make_unique<temp_dir>();
-    root_ = std::filesystem::u8path(folder_->path());
-    const auto u8 = root_.u8string();
-    forward_ = std::string(u8.begin(), u8.end());
-    std::replace(forward_.begin(), forward_.end(), '\\', '/');
-    base_ = forward_;
-    std::replace(base_.begin(), base_.end(), '/', '\\');
+    forward_ = folder_->path();
+    base_ = backslashed(forward_);
+    root_ = std::filesystem::u8path(forward_);
 }
 
 void ScratchFolder::TearDown() { folder_.reset(); }
