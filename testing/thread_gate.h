@@ -4,9 +4,8 @@
 #include <mutex>
 
 // A reusable barrier: each of `parties` threads calls gate_pass, and none
-// returns before all of them have arrived. The host uses it to start every
-// request thread at the same moment and to hold them still while it
-// measures the process.
+// returns before all of them have arrived: threads start together, and can be
+// held still while the process is measured.
 struct thread_gate {
     std::mutex mutex;
     std::condition_variable arrived;

@@ -11,4 +11,8 @@ struct catalog_entry {
     const char* bytes;
 };
 
+// Where zero-length entries point rather than at null, so that a caller
+// copying `length` bytes never hands null to memcpy.
+extern const char no_bytes[1];
+
 }  // namespace qz

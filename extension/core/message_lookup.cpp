@@ -1,7 +1,5 @@
 #include "message_lookup.h"
 
-#include <cstring>
-
 #include "find_message.h"
 
 namespace qz {

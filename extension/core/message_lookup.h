@@ -36,9 +36,7 @@ int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char*
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,
                          uint32_t length) noexcept;
 
-// Form `form` of the translation of entry `entry`, which holds its forms one
-// after another, each ended by a NUL but the last: the bytes up to the next
-// NUL. A form past those the translation holds gives the first form.
+// Form `form` of the translation of entry `entry`, as form_of gives it.
 catalog_entry translation_form(const lookup_tables& tables, int32_t entry, uint32_t form) noexcept;
 
 }  // namespace qz

@@ -74,6 +74,31 @@ inline uint32_t lowest_bit(uint32_t word) {
 #endif
 }
 
+// The mixed hash a key's home slot and tag come from: hashes that differ in
+// their last bits only (as weak hashes of numbered keys do) land far apart.
+// Every bit of the hash is mixed into every other (two multiply and
+// xor-shift rounds).
+uint64_t mix_hash(uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53u;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+// The slot a mixed hash starts its probes at: its high half scaled to the
+// slot count by the high half of a product, with no division and no power
+// of two needed.
+uint32_t home_of_mixed(uint64_t mixed, uint32_t slot_count) {
+    return static_cast<uint32_t>(((mixed >> 32) * slot_count) >> 32);
+}
+
+// A taken slot's tag: the low 16 bits of the mixed hash (independent of the
+// high half that placed it) with the lowest bit set, so never 0, which
+// marks an empty slot.
+uint16_t tag_of_mixed(uint64_t mixed) { return static_cast<uint16_t>(mixed | 1u); }
+
 uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
@@ -112,6 +137,10 @@ void insert(msgid_index& index, const msgid_slot& entry) {
 }
 
 }  // namespace
+
+uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
+    return home_of_mixed(mix_hash(hash), slot_count);
+}
 
 uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);
@@ -164,11 +193,11 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
         insert(*index,
-               msgid_slot{hasher(msgid.bytes, msgid.length), entry + 1, msgid.length, msgid.bytes});
+               msgid_slot{hasher(msgid.bytes, msgid.length), entry, msgid.length, msgid.bytes});
         uint32_t singular = singular_length(msgid);
         if (singular != msgid.length) {
-            insert(*index, msgid_slot{hasher(msgid.bytes, singular), (entry + 1) | alias_flag,
-                                      singular, msgid.bytes});
+            insert(*index, msgid_slot{hasher(msgid.bytes, singular), entry | alias_flag, singular,
+                                      msgid.bytes});
         }
     }
     return index;
@@ -226,10 +255,10 @@ int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char
                              uint32_t key_length, const catalog_entry* next) noexcept {
     return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
-        if (candidate.hash != hash || (candidate.entry_plus_one & alias_flag) != 0) return -1;
-        uint32_t entry = candidate.entry_plus_one - 1;
-        if (next != nullptr) prefetch(next + entry);
-        return same_key(candidate, hash, key, key_length) ? static_cast<int32_t>(entry) : -1;
+        if ((candidate.entry & alias_flag) != 0) return -1;
+        if (next != nullptr) prefetch(next + candidate.entry);
+        return same_key(candidate, hash, key, key_length) ? static_cast<int32_t>(candidate.entry)
+                                                          : -1;
     });
 }
 
@@ -238,7 +267,7 @@ int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const cha
     return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
         return same_key(candidate, hash, singular, length)
-                   ? static_cast<int32_t>((candidate.entry_plus_one & ~alias_flag) - 1)
+                   ? static_cast<int32_t>(candidate.entry & ~alias_flag)
                    : -1;
     });
 }

@@ -22,8 +22,8 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
 // lookups take.
 struct msgid_slot {
     uint64_t hash;
-    uint32_t entry_plus_one;  // 0: empty; alias_flag marks a singular alias
-    uint32_t length;          // bytes compared: the msgid, or the alias's singular
+    uint32_t entry;   // which entry; alias_flag marks a singular alias
+    uint32_t length;  // bytes compared: the msgid, or the alias's singular
     const char* bytes;
 };
 
@@ -33,8 +33,8 @@ constexpr uint32_t alias_flag = 0x80000000u;
 // touches a few cache lines instead of one or two per step of a binary
 // search. Beside the slots lies one 16-bit tag per slot (0: empty), from
 // the same mixed hash as the home slot, and the tags are compared eight at
-// a time: a miss reads tags only, a ninth of the slots' size, and a slot is
-// read only where its tag matches (by chance, one taken slot in 32768 that
+// a time: a miss compares tags only, a twelfth of the slots' size, and a
+// slot is read only where its tag matches (by chance, one taken slot in 32768 that
 // the probe passes). It is built only for a table in strictly ascending
 // order: there every key equals at most one entry, and that is exactly the
 // entry the binary search finds, so both searches answer alike. At most
@@ -71,34 +71,7 @@ int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const cha
 
 void release_msgid_index(msgid_index* index) noexcept;
 
-// The mixed hash a key's home slot and tag come from: hashes that differ in
-// their last bits only (as weak hashes of numbered keys do) land far apart.
-// Every bit of the hash is mixed into every other (two multiply and
-// xor-shift rounds).
-inline uint64_t mix_hash(uint64_t hash) noexcept {
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdu;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53u;
-    hash ^= hash >> 33;
-    return hash;
-}
-
-// The slot a mixed hash starts its probes at: its high half scaled to the
-// slot count by the high half of a product, with no division and no power
-// of two needed.
-inline uint32_t home_of_mixed(uint64_t mixed, uint32_t slot_count) noexcept {
-    return static_cast<uint32_t>(((mixed >> 32) * slot_count) >> 32);
-}
-
-// A taken slot's tag: the low 16 bits of the mixed hash (independent of the
-// high half that placed it) with the lowest bit set, so never 0, which
-// marks an empty slot.
-inline uint16_t tag_of_mixed(uint64_t mixed) noexcept { return static_cast<uint16_t>(mixed | 1u); }
-
-// The home slot of a key's hash.
-inline uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept {
-    return home_of_mixed(mix_hash(hash), slot_count);
-}
+// The slot a key of this hash starts its probes at.
+uint32_t home_slot(uint64_t hash, uint32_t slot_count) noexcept;
 
 }  // namespace qz

@@ -5,15 +5,14 @@
 #include <cstring>
 
 namespace qz {
+
+const char no_bytes[1] = {'\0'};
+
 namespace {
 
 // Descriptors are read into the table's memory and converted in place.
 static_assert(sizeof(catalog_entry) >= catalog_descriptor_size,
               "an entry must have room for the descriptor it replaces");
-
-// Zero-length entries point here rather than at null, so that a caller
-// copying `length` bytes never hands null to memcpy.
-const char no_bytes[1] = {'\0'};
 
 constexpr size_t layout_alignment = 8;
 
@@ -33,8 +32,9 @@ uint32_t string_offset(const unsigned char* descriptors, uint32_t index) {
 
 // Where the table's strings lie in the file, and how they can be copied.
 struct string_survey {
-    uint64_t packed_size = 0;    // the strings' lengths added up
-    uint64_t laid_out_size = 0;  // the same, each with header, NUL and padding
+    // The strings as the layout places them: packed, or each with its
+    // header, NUL and padding.
+    uint64_t block_size = 0;
     uint64_t range_start = UINT64_MAX;
     uint64_t range_end = 0;     // the file range covering every string
     bool in_file_order = true;  // each string after the one before, no overlap
@@ -55,8 +55,7 @@ string_survey survey_strings(const unsigned char* descriptors, uint32_t count,
         uint32_t length = string_length(descriptors, index);
         if (length == 0) continue;
         uint64_t start = string_offset(descriptors, index);
-        survey.packed_size += length;
-        survey.laid_out_size += laid_out(length, layout);
+        survey.block_size += laid_out(length, layout);
         if (start < survey.range_start) survey.range_start = start;
         if (start + length > survey.range_end) survey.range_end = start + length;
         if (start < previous_end) survey.in_file_order = false;
@@ -101,19 +100,19 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
                    table_result& result) {
     uint64_t range_size = survey.range_size();
     result = table_result::out_of_memory;
-    if (range_size > SIZE_MAX || survey.laid_out_size > SIZE_MAX) return nullptr;
+    if (range_size > SIZE_MAX || survey.block_size > SIZE_MAX) return nullptr;
     size_t range = static_cast<size_t>(range_size);
-    auto packed_size = static_cast<size_t>(survey.packed_size);
+    auto block_size = static_cast<size_t>(survey.block_size);
 
     if (layout.header_size == 0) {
-        placed = survey.packed_size <= range_size;
+        placed = survey.block_size <= range_size;
         // Strings in file order with at most a NUL between them, as catalog
         // compilers write them: read the range straight into the block and
         // pack it there. The tail this frees (a byte per string) stays with
         // the block: shrinking it would cost a remapping, more than it saves.
         // Overlapping strings that would need more than the range when
         // packed keep one copy of the range instead.
-        if (!placed || (survey.in_file_order && range - packed_size <= count)) {
+        if (!placed || (survey.in_file_order && range - block_size <= count)) {
             char* block = static_cast<char*>(std::malloc(range));
             if (block == nullptr) return nullptr;
             if (!read_catalog_bytes(file, survey.range_start, range, block)) {
@@ -121,7 +120,7 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
                 result = table_result::read_failed;
                 return nullptr;
             }
-            if (placed && packed_size < range) {
+            if (placed && block_size < range) {
                 pack_in_place(block, descriptors, count, survey.range_start);
             }
             return block;
@@ -132,8 +131,6 @@ char* read_strings(catalog_file& file, const unsigned char* descriptors, uint32_
     // Scattered strings, or strings that get a header each: gathered from a
     // passing copy of the range, taken after the block so that its release
     // leaves no gap.
-    size_t block_size =
-        layout.header_size == 0 ? packed_size : static_cast<size_t>(survey.laid_out_size);
     char* block = static_cast<char*>(std::malloc(block_size));
     char* scratch = block == nullptr ? nullptr : static_cast<char*>(std::malloc(range));
     if (scratch == nullptr) {
@@ -218,7 +215,7 @@ table_result fill_string_table(catalog_file& file, string_table& table,
     const unsigned char* descriptors = descriptors_of(table);
     string_survey survey = survey_strings(descriptors, count, layout);
     bool placed = true;
-    if (survey.packed_size != 0) {
+    if (survey.block_size != 0) {
         table_result result;
         table.block = read_strings(file, descriptors, count, survey, layout, placed, result);
         if (table.block == nullptr) {
@@ -238,9 +235,6 @@ table_result fill_string_table(catalog_file& file, string_table& table,
         } else if (!placed) {
             table.entries[index] =
                 catalog_entry{length, table.block + (start - survey.range_start)};
-        } else if (layout.header_size == 0) {
-            table.entries[index] = catalog_entry{length, table.block + next};
-            next += length;
         } else {
             table.entries[index] = catalog_entry{length, table.block + next + layout.header_size};
             next += static_cast<size_t>(laid_out(length, layout));

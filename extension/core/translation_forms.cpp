@@ -52,7 +52,6 @@ bool lay_out_forms(const string_table& translations, const string_layout& layout
         release_translation_forms(forms);
         return false;
     }
-    static const char no_bytes[1] = {'\0'};
     uint32_t next_form = 0;
     char* at = forms.block;
     for (uint32_t i = 0; i < translations.count; ++i) {

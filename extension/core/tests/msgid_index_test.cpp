@@ -135,8 +135,8 @@ TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
             EXPECT_LT(table.index->longest_probe, 128u) << table.texts[0];
             uint64_t probes = 0;
             for (uint32_t slot = 0; slot < table.index->slot_count; ++slot) {
+                if (table.index->tags[slot] == 0) continue;
                 const msgid_slot& s = table.index->slots[slot];
-                if (s.entry_plus_one == 0) continue;
                 uint32_t home = home_slot(s.hash, table.index->slot_count);
                 probes += slot >= home ? slot - home : slot + table.index->slot_count - home;
             }
