@@ -10,6 +10,5 @@ qz_install_packages \
   php8.2-cli php8.2-dev gettext \
   clang clang-format libclang-rt-14-dev llvm valgrind \
   g++-mingw-w64-x86-64-posix wine64 \
-  composer python3-yaml
-# Real catalogs the tests and benchmarks read under /usr/share/locale.
-qz_install_packages coreutils dpkg tar libc-l10n libglib2.0-data
+  composer python3-yaml \
+  coreutils dpkg tar libc-l10n libglib2.0-data  # real catalogs under /usr/share/locale

@@ -72,10 +72,7 @@ function select_everywhere(string $root, string $language, string $domain): void
     if (qzsetlocale($language, $domain, $root) < 1) {
         throw new RuntimeException("qzsetlocale($language, $domain, $root) loaded nothing");
     }
-    putenv("LANGUAGE=$language");
-    bindtextdomain($domain, $root);
-    bind_textdomain_codeset($domain, 'UTF-8');
-    textdomain($domain);
+    qz_gettext_language($root, $domain, $language, 'UTF-8');
 }
 
 // Runs every loop of `loops` (name => function(items, repetitions): ns)

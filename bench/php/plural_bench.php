@@ -22,7 +22,6 @@ if (!function_exists('qzngettext')) {
     echo "not run: this module has no qzngettext()\n";
     exit(0);
 }
-setlocale(LC_ALL, 'C.UTF-8');
 
 function loop_qzngettext(array $entries, int $reps): int
 {

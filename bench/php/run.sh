@@ -107,7 +107,11 @@ echo
 echo
 echo "## Plural lookups, every plural entry with counts from 0 to 99"
 echo
-"$php" "${with_module[@]}" "${with_opcache[@]}" "$here/plural_bench.php" --rounds="$rounds" --ms="$ms" "${plurals[@]}"
+if [ ${#plurals[@]} -gt 0 ]; then
+  "$php" "${with_module[@]}" "${with_opcache[@]}" "$here/plural_bench.php" --rounds="$rounds" --ms="$ms" "${plurals[@]}"
+else
+  echo "not run: no catalog of BENCH_DOMAINS in $language or ${BENCH_PLURAL_LANGUAGES:-ru}"
+fi
 echo
 echo "## First selection of a catalog against file_get_contents()"
 echo

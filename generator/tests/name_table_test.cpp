@@ -297,8 +297,6 @@ TEST(NameTable, FreeKeepsCountersAndAllowsInitAgain) {
     name_table_free(&t);
 }
 
-using NameTableDeathTest = ::testing::Test;
-
 TEST(NameTableDeathTest, CapacityBeyondChainOffsetsIsOutOfMemory) {
     name_table t;
     EXPECT_EXIT(name_table_init(&t, 0xFFFFFFFFu / 24u + 1u, 0), ::testing::ExitedWithCode(1),

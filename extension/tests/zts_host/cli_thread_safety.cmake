@@ -35,8 +35,10 @@ run_php("php --ri qzgettext"
   "qzgettext support => enabled;qzgettext.preloadDirectory => locale/ => locale/;qzgettext.logLevel => 1 => 1"
   --ri qzgettext)
 run_php("php -i" "Thread Safety => enabled;qzgettext support => enabled" -i)
+include("${CMAKE_CURRENT_LIST_DIR}/../../module_version.cmake")
+qz_module_version(version)
 run_php("constants and reflection"
-  "thread-safe engine: yes;module loaded: yes;module version: 1.1;qzgettext functions: 12"
+  "thread-safe engine: yes;module loaded: yes;module version: ${version};qzgettext functions: 12"
   "${CMAKE_CURRENT_LIST_DIR}/thread_safety_report.php")
 
 if(problems)
