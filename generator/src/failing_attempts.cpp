@@ -23,17 +23,19 @@ static_assert(max_rules <= class_last_key_mask, "a class entry holds a key index
 
 }  // namespace
 
-bool has_three_equal_patterns(failing_attempts_work* work, const uint32_t* patterns,
-                              int32_t count) {
-    return has_three_equal_under(work, patterns, count, pattern_key_mask);
-}
-
 uint32_t dead_second_shifts(failing_attempts_work* work, const uint32_t* patterns, int32_t count) {
     uint32_t dead = 0;
+    uint32_t checked_mask = 0;
+    bool three_equal = false;
     for (uint32_t b = 0; b < 32; ++b) {
         uint32_t kept_bits = 32u - b;
         uint32_t mask = kept_bits >= pattern_key_bits ? pattern_key_mask : (1u << kept_bits) - 1u;
-        if (has_three_equal_under(work, patterns, count, mask)) dead |= 1u << b;
+        // The shifts that keep every bit of a pattern key share one mask.
+        if (b == 0 || mask != checked_mask) {
+            three_equal = has_three_equal_under(work, patterns, count, mask);
+            checked_mask = mask;
+        }
+        if (three_equal) dead |= 1u << b;
     }
     return dead;
 }

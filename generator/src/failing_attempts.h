@@ -52,12 +52,10 @@ struct failing_attempts_work {
     residue_triple sorted_triples[max_rules];
 };
 
-// Three rules with the same pattern key share every home slot, so no
-// attempt at all can succeed.
-bool has_three_equal_patterns(failing_attempts_work* work, const uint32_t* patterns, int32_t count);
-
 // Bit b is set when three keys agree in their low 32 - b bits: for a > 0
-// their hashes under (a, b) are then equal at every size.
+// their hashes under (a, b) are then equal at every size. Bit 0 is set when
+// three keys are equal: they share every home slot, so no attempt at all
+// can succeed.
 uint32_t dead_second_shifts(failing_attempts_work* work, const uint32_t* patterns, int32_t count);
 
 // The triples of the keys modulo one table size (at most max_table_size).

@@ -48,8 +48,8 @@ bool known_to_fail(hash_search* s, int32_t count, size_filter* filter, uint32_t 
 bool find_hash_function(hash_search* search, const uint32_t* rule_keys, int32_t rule_count,
                         hash_table* found) {
     for (int32_t i = 0; i < rule_count; ++i) search->patterns[i] = rule_keys[i] & pattern_key_mask;
-    if (has_three_equal_patterns(&search->attempts, search->patterns, rule_count)) return false;
     uint32_t dead_shifts = dead_second_shifts(&search->attempts, search->patterns, rule_count);
+    if (dead_shifts & 1u) return false;  // three equal pattern keys
     for (uint32_t a = 0; a <= max_first_shift; ++a) {
         uint32_t* scaled = search->scaled[a];
         for (int32_t i = 0; i < rule_count; ++i)
