@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -45,6 +46,16 @@ search_outcome plain_search_ignoring_state(hash_search*, const std::vector<uint3
     return plain_search(rule_keys);
 }
 
+// The plain search's answer for `count` keys, which every case of that count
+// checks the fast search against before it is timed: worked out once, not
+// once per repetition.
+const search_outcome& plain_answer(size_t count, const std::vector<uint32_t>& keys) {
+    static std::map<size_t, search_outcome> answers;
+    auto known = answers.find(count);
+    if (known == answers.end()) known = answers.emplace(count, plain_search(keys)).first;
+    return known->second;
+}
+
 // One search state serves every iteration, as one serves a whole run of the
 // program.
 void search_benchmark_with(benchmark::State& state, search_function search, size_t count,
@@ -56,7 +67,7 @@ void search_benchmark_with(benchmark::State& state, search_function search, size
     auto working_state = std::make_unique<hash_search>();
     use_placement_isa(&working_state->placement, isa);
     std::vector<uint32_t> keys = distinct_rule_keys(count, 20240601u);
-    if (!(fast_search(working_state.get(), keys) == plain_search(keys))) {
+    if (!(fast_search(working_state.get(), keys) == plain_answer(count, keys))) {
         state.SkipWithError("fast and plain search disagree");
         return;
     }
