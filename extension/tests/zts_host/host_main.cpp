@@ -106,7 +106,7 @@ int run_requests(const run_plan& plan, int thread, int first, int last, int phas
 // first selections on all threads at the same moment.
 void steady_thread(run_plan& plan, int thread, thread_gate& gate, thread_result& result) {
     const host_options& options = *plan.options;
-    const bool replacing = options.warmup_rounds + options.replace_rounds > 0;
+    const bool replacing = replaces_catalogs(options);
     engine_thread_attach();
     engine_set_sink(&result.sink);
     engine_set_gate(plan.opening_gate);
@@ -131,13 +131,13 @@ void steady_thread(run_plan& plan, int thread, thread_gate& gate, thread_result&
 // every catalog examined at its next selection (mark.php); the other
 // changes reach requests through the threads that examine files every
 // second (qzgettext.checkModified), or at the next mark.
-int replace_rounds(const run_plan& plan, catalog_replacer& replacer, int rounds, int phase,
-                   thread_result& result) {
+void replace_rounds(const run_plan& plan, catalog_replacer& replacer, int rounds, int phase,
+                    thread_result& result) {
     for (int round = 0; round < rounds; ++round) {
         if (replace_round(replacer) != 0) {
             ++result.failed_requests;
             keep_sample(result, "catalog files could not be replaced");
-            return -1;
+            return;
         }
         if (replacer.rounds % 2 == 1) {
             run_one(plan, plan.mark_script, replacing_thread, static_cast<int>(replacer.rounds),
@@ -145,7 +145,6 @@ int replace_rounds(const run_plan& plan, catalog_replacer& replacer, int rounds,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(plan.options->replace_pause_ms));
     }
-    return 0;
 }
 
 // Passes the gate with the steady threads; its rounds end their phases.
@@ -277,8 +276,7 @@ int check_requests(const host_options& options, const std::vector<thread_result>
     const size_t workers = static_cast<size_t>(options.threads + options.churn_threads);
     const request_totals run = add_up(results, 0, workers);
     const request_totals own = add_up(results, workers, results.size());
-    const bool counted =
-        options.seconds == 0 && options.warmup_rounds + options.replace_rounds == 0;
+    const bool counted = options.seconds == 0 && !replaces_catalogs(options);
     const long planned = static_cast<long>(options.threads) * options.requests +
                          static_cast<long>(options.churn_threads) * options.churn_requests;
     std::printf("threads: %d steady + %d late x %d requests\n", options.threads,
@@ -315,7 +313,7 @@ int run_engine(const host_options& options, const run_grid& grid, catalog_replac
     thread_gate opening_gate;
     opening_gate.parties = options.threads;
     plan.opening_gate = &opening_gate;
-    const bool replacing = options.warmup_rounds + options.replace_rounds > 0;
+    const bool replacing = replaces_catalogs(options);
     const long replaced_before = replacer.replacements;
     const long rounds_before = replacer.rounds;
 
@@ -433,7 +431,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     catalog_replacer replacer;
-    if (options.warmup_rounds + options.replace_rounds > 0 &&
+    if (replaces_catalogs(options) &&
         (grid.replaced.empty() || replacer_prepare(replacer, grid.replaced) != 0)) {
         std::printf("rounds of replacements asked for, but no catalog files to replace\n");
         return 2;

@@ -40,6 +40,11 @@ struct host_options {
     bool keep_module_loaded = false;
 };
 
+// Whether the run replaces catalog files while requests translate.
+inline bool replaces_catalogs(const host_options& options) {
+    return options.warmup_rounds + options.replace_rounds > 0;
+}
+
 // 0 when every argument was understood; otherwise prints why.
 int parse_host_options(int argc, char** argv, host_options& options);
 
