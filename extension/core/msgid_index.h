@@ -29,17 +29,16 @@ struct msgid_slot {
 
 constexpr uint32_t alias_flag = 0x80000000u;
 
-// A hash index over a msgid table, so that a lookup in a large catalog
-// touches a few cache lines instead of one or two per step of a binary
-// search. Beside the slots lies one 16-bit tag per slot (0: empty), from
-// the same mixed hash as the home slot, and the tags are compared eight at
-// a time: a miss compares tags only, a twelfth of the slots' size, and a
-// slot is read only where its tag matches (by chance, one taken slot in 32768 that
-// the probe passes). It is built only for a table in strictly ascending
-// order: there every key equals at most one entry, and that is exactly the
-// entry the binary search finds, so both searches answer alike. At most
-// two thirds of the slots are taken, so every probe sequence ends at an
-// empty slot.
+// A hash index over a msgid table, so that a lookup in a large catalog touches
+// a few cache lines instead of one or two per step of a binary search. Beside
+// the slots lies one 16-bit tag per slot (0: empty), from the same mixed hash
+// as the home slot, and the tags are compared eight at a time: a miss compares
+// tags only, a twelfth of the slots' size, and a slot is read only where its
+// tag matches (by chance, one taken slot in 32768 that the probe passes). It is
+// built only for a table in strictly ascending order: there every key equals at
+// most one entry, and that is exactly the entry the binary search finds, so
+// both searches answer alike. At most two thirds of the slots are taken, so
+// every probe sequence ends at an empty slot.
 struct msgid_index {
     msgid_slot* slots;
     uint16_t* tags;  // tags[i] is slots[i]'s tag, 0 where slots[i] is empty
