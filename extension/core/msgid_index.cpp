@@ -103,8 +103,8 @@ uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
 
-bool same_key(const msgid_slot& slot, uint64_t hash, const char* key, uint32_t key_length) {
-    return slot.hash == hash && slot.length == key_length &&
+bool same_key(const msgid_slot& slot, const char* key, uint32_t key_length) {
+    return slot.length == key_length &&
            (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
 }
 
@@ -123,8 +123,8 @@ uint32_t singular_length(const catalog_entry& msgid) {
                           : static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
 }
 
-void insert(msgid_index& index, const msgid_slot& entry) {
-    uint64_t mixed = mix_hash(entry.hash);
+void insert(msgid_index& index, uint64_t hash, const msgid_slot& entry) {
+    uint64_t mixed = mix_hash(hash);
     uint32_t slot = home_of_mixed(mixed, index.slot_count);
     uint32_t probe = 0;
     while (index.tags[slot] != 0) {
@@ -192,12 +192,12 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     index->hasher = hasher;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
-        insert(*index,
-               msgid_slot{hasher(msgid.bytes, msgid.length), entry, msgid.length, msgid.bytes});
+        insert(*index, hasher(msgid.bytes, msgid.length),
+               msgid_slot{entry, msgid.length, msgid.bytes});
         uint32_t singular = singular_length(msgid);
         if (singular != msgid.length) {
-            insert(*index, msgid_slot{hasher(msgid.bytes, singular), entry | alias_flag, singular,
-                                      msgid.bytes});
+            insert(*index, hasher(msgid.bytes, singular),
+                   msgid_slot{entry | alias_flag, singular, msgid.bytes});
         }
     }
     return index;
@@ -257,8 +257,7 @@ int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char
         const msgid_slot& candidate = index.slots[slot];
         if ((candidate.entry & alias_flag) != 0) return -1;
         if (next != nullptr) prefetch(next + candidate.entry);
-        return same_key(candidate, hash, key, key_length) ? static_cast<int32_t>(candidate.entry)
-                                                          : -1;
+        return same_key(candidate, key, key_length) ? static_cast<int32_t>(candidate.entry) : -1;
     });
 }
 
@@ -266,7 +265,7 @@ int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const cha
                               uint32_t length) noexcept {
     return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
-        return same_key(candidate, hash, singular, length)
+        return same_key(candidate, singular, length)
                    ? static_cast<int32_t>(candidate.entry & ~alias_flag)
                    : -1;
     });

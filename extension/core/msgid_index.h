@@ -15,13 +15,13 @@ using msgid_hasher = uint64_t (*)(const char* bytes, size_t length);
 // The index's own hash, for tables built without the engine's.
 uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
 
-// One slot of a msgid index: the key's hash, which entry it is and where its
-// bytes are, so that a lookup compares bytes only for a slot of the same
-// hash, and reads no table. A plural entry ("file" NUL "files") has a second
-// slot, an alias keyed by its singular ("file"), which only singular
-// lookups take.
+// One slot of a msgid index: which entry it is and where its bytes are, so
+// that a lookup reads no table to compare them. 16 bytes, four to a cache
+// line: the slots are most of what a hit reads, and the fewer cache lines they
+// span, the more of them stay in the processor's caches. A plural entry
+// ("file" NUL "files") has a second slot, an alias keyed by its singular
+// ("file"), which only singular lookups take.
 struct msgid_slot {
-    uint64_t hash;
     uint32_t entry;   // which entry; alias_flag marks a singular alias
     uint32_t length;  // bytes compared: the msgid, or the alias's singular
     const char* bytes;
@@ -33,7 +33,7 @@ constexpr uint32_t alias_flag = 0x80000000u;
 // a few cache lines instead of one or two per step of a binary search. Beside
 // the slots lies one 16-bit tag per slot (0: empty), from the same mixed hash
 // as the home slot, and the tags are compared eight at a time: a miss compares
-// tags only, a twelfth of the slots' size, and a slot is read only where its
+// tags only, an eighth of the slots' size, and a slot is read only where its
 // tag matches (by chance, one taken slot in 32768 that the probe passes). It is
 // built only for a table in strictly ascending order: there every key equals at
 // most one entry, and that is exactly the entry the binary search finds, so

@@ -136,8 +136,9 @@ TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
             uint64_t probes = 0;
             for (uint32_t slot = 0; slot < table.index->slot_count; ++slot) {
                 if (table.index->tags[slot] == 0) continue;
-                const msgid_slot& s = table.index->slots[slot];
-                uint32_t home = home_slot(s.hash, table.index->slot_count);
+                const std::string& text = table.texts[table.index->slots[slot].entry];
+                uint32_t home =
+                    home_slot(hasher(text.data(), text.size()), table.index->slot_count);
                 probes += slot >= home ? slot - home : slot + table.index->slot_count - home;
             }
             EXPECT_LT(static_cast<double>(probes) / static_cast<double>(table.texts.size()), 1.5)
