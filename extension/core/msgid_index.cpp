@@ -74,18 +74,16 @@ inline uint32_t lowest_bit(uint32_t word) {
 #endif
 }
 
-// The mixed hash a key's home slot and tag come from: hashes that differ in
-// their last bits only (as weak hashes of numbered keys do) land far apart.
-// Every bit of the hash is mixed into every other (two multiply and
-// xor-shift rounds).
-uint64_t mix_hash(uint64_t hash) {
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdu;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53u;
-    hash ^= hash >> 33;
-    return hash;
-}
+// The mixed hash a key's home slot and tag come from: the 128-bit product of
+// the hash and `seed` (2^64 over the golden ratio), its two halves xored.
+// Hashes h and h + d, as a weak hash gives numbered keys, have low halves
+// d * seed apart modulo 2^64, which moves their high bits, where the home
+// slot is taken, far apart (Fibonacci hashing); the high half, which moves
+// by less than d, changes that little. The high half carries the hash's high
+// bits into the low ones, where the tag is taken. One multiplication: every
+// lookup waits for it before it reads anything, and two rounds of multiplying
+// and shifting measured a tenth slower on misses.
+uint64_t mix_hash(uint64_t hash) { return multiply_fold(hash, seed); }
 
 // The slot a mixed hash starts its probes at: its high half scaled to the
 // slot count by the high half of a product, with no division and no power
