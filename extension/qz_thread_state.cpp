@@ -42,13 +42,9 @@ void thread_state_reset() {
 
 void thread_state_release() {
     thread_state* state = current_thread_state();
-    efree(state->locale);
-    state->locale = nullptr;
     close_dir_handles(state->dir_handles);
-}
-
-void thread_state_let_go_of_catalogs() {
-    thread_state* state = current_thread_state();
+    if (state->locale != nullptr) efree(state->locale);
+    state->locale = nullptr;
     state->selected = nullptr;
     state->domain_slot = -1;
     for (uint32_t i = 0; i < state->held_count; ++i) qz::release_catalog(state->held[i]);

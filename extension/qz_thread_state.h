@@ -50,16 +50,17 @@ extern thread_state the_thread_state;
 inline thread_state* current_thread_state() { return &the_thread_state; }
 #endif
 
-// Module start and stop; request start and end. The request end also
-// closes the listings the script left open.
+// Module start and stop; request start.
 void thread_state_allocate();
 void thread_state_free();
 void thread_state_reset();
-void thread_state_release();
 
-// After the engine has destroyed the request's variables, which may hold
-// strings of the catalogs the request selected: lets go of those catalogs.
-void thread_state_let_go_of_catalogs();
+// The request's end, once the engine has destroyed its variables (which may
+// hold strings of the catalogs it selected) and no code of the request can
+// run any more: code still runs after the modules' own request ends (a
+// session's save handler, at the session module's). Closes the listings
+// left open, frees the locale text and lets go of the catalogs.
+void thread_state_release();
 
 // Room for one more held catalog, made before a selection so that taking
 // its reference cannot fail afterwards.

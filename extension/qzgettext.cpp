@@ -128,15 +128,11 @@ static PHP_RINIT_FUNCTION(qzgettext) {
     return SUCCESS;
 }
 
-static PHP_RSHUTDOWN_FUNCTION(qzgettext) {
-    thread_state_release();
-    return SUCCESS;
-}
-
-// After the engine destroyed the request's variables: only now may the
-// catalogs whose strings they held go.
+// The request's end. Not at the module's own request end: other modules
+// may run the script's code after it, and the request's variables may hold
+// strings of the catalogs it selected until the engine has destroyed them.
 static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(qzgettext) {
-    thread_state_let_go_of_catalogs();
+    thread_state_release();
     return SUCCESS;
 }
 
@@ -154,11 +150,11 @@ zend_module_entry qzgettext_module_entry = {
     PHP_MINIT(qzgettext),      // module start
     PHP_MSHUTDOWN(qzgettext),  // module stop
     PHP_RINIT(qzgettext),      // request start
-    PHP_RSHUTDOWN(qzgettext),  // request end
+    nullptr,                   // request end: see the post-deactivate step
     PHP_MINFO(qzgettext),      // information block
     PHP_QZGETTEXT_VERSION,     // version
     NO_MODULE_GLOBALS,         // no globals: size, id, constructor, destructor
-    ZEND_MODULE_POST_ZEND_DEACTIVATE_N(qzgettext),  // after the request's variables are gone
+    ZEND_MODULE_POST_ZEND_DEACTIVATE_N(qzgettext),  // the request's end, once its code is done
     STANDARD_MODULE_PROPERTIES_EX                   // started, type, handle, number, build id
 };
 

@@ -9,8 +9,10 @@ set -euo pipefail
 prefix="$qz_zts_prefix"
 stamp="$prefix/.complete"
 # What the build below makes; a cache built otherwise is built again.
-# gettext: the tests compare the module with PHP's own gettext().
-recipe="zts debug embed cli tokenizer gettext"
+# gettext: the tests compare the module with PHP's own gettext(); session: a
+# test runs script code at the session module's request end, after the
+# module's own.
+recipe="zts debug embed cli tokenizer gettext session"
 
 if [ -f "$stamp" ] && [ -x "$qz_zts_php_config" ] && grep -qx "recipe: $recipe" "$stamp"; then
   echo "zts php: using $prefix ($(head -n 1 "$stamp"))"
@@ -42,7 +44,7 @@ cd php-src
 
 ./configure --prefix="$prefix" --disable-all --enable-zts --enable-debug \
   --enable-embed=shared --enable-cli --disable-cgi --disable-phpdbg \
-  --without-pcre-jit --enable-tokenizer --with-gettext >/dev/null
+  --without-pcre-jit --enable-tokenizer --with-gettext --enable-session >/dev/null
 make -j"$qz_jobs" >/dev/null
 rm -rf "$prefix"
 make install >/dev/null

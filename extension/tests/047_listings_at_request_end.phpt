@@ -47,38 +47,11 @@ qzwclosedir($closed);
 echo "left open: $read, $exhausted, $untouched; searches open: ", open_searches(), "\n";
 PHP);
 
-$probe = stream_socket_server('tcp://127.0.0.1:0');
-$address = stream_socket_get_name($probe, false);
-fclose($probe);
-$server = proc_open([...qz_php_command(), '-S', $address, '-t', $base], [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'],
-    2 => ['file', "$base/server.log", 'w']], $pipes);
-
-function fetch(string $url): string
-{
-    for ($try = 0; $try < 600; ++$try) {
-        $body = @file_get_contents($url);
-        if ($body !== false) {
-            return $body;
-        }
-        usleep(50000);
-    }
-    return "no answer from $url\n";
+$server = new qz_web_server($base);
+foreach (['count.php', 'leave.php', 'count.php', 'leave.php', 'count.php'] as $page) {
+    echo $server->fetch($page);
 }
-
-echo fetch("http://$address/count.php");
-echo fetch("http://$address/leave.php");
-echo fetch("http://$address/count.php");
-echo fetch("http://$address/leave.php");
-echo fetch("http://$address/count.php");
-// SIGINT: the server stops the way it does on Ctrl-C, shutting the engine down.
-proc_terminate($server, 2);
-proc_close($server);
-// A debugging engine reports request memory left over on its error output.
-foreach (file("$base/server.log") as $line) {
-    if (stripos($line, 'leak') !== false) {
-        echo "server: $line";
-    }
-}
+echo $server->stop();
 ?>
 --CLEAN--
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/request_end.scratch'); ?>
