@@ -92,9 +92,9 @@ uint32_t home_of_mixed(uint64_t mixed, uint32_t slot_count) {
     return static_cast<uint32_t>(((mixed >> 32) * slot_count) >> 32);
 }
 
-// A taken slot's tag: the low 16 bits of the mixed hash (independent of the
-// high half that placed it) with the lowest bit set, so never 0, which
-// marks an empty slot.
+// A taken slot's tag: the low 16 bits of the mixed hash (other bits than the
+// high half that placed it) with the lowest bit set, so never 0, which marks
+// an empty slot.
 uint16_t tag_of_mixed(uint64_t mixed) { return static_cast<uint16_t>(mixed | 1u); }
 
 uint32_t next_slot(uint32_t slot, uint32_t slot_count) {

@@ -44,7 +44,7 @@ struct msgid_index {
     uint16_t* tags;  // tags[i] is slots[i]'s tag, 0 where slots[i] is empty
     uint32_t slot_count;
     uint32_t longest_probe;  // the furthest any slot lies past its first one
-    msgid_hasher hasher;     // what `hash` of every slot and key is
+    msgid_hasher hasher;     // what placed the slots, and what a key's `hash` must be
 };
 
 // The index of `count` msgids, or null when the table is not strictly
