@@ -16,7 +16,8 @@ qz::string_layout engine_string_layout();
 // indexes keyed by it need no hashing of a key whose hash the engine knows.
 uint64_t engine_hash(const char* bytes, size_t length);
 
-// The translation as the engine string it is laid out as.
-inline zend_string* engine_string(const qz::catalog_entry& translation) {
-    return reinterpret_cast<zend_string*>(const_cast<char*>(translation.bytes) - _ZSTR_HEADER_SIZE);
+// The translation whose bytes begin at `bytes` as the engine string it is
+// laid out as.
+inline zend_string* engine_string(const char* bytes) {
+    return reinterpret_cast<zend_string*>(const_cast<char*>(bytes) - _ZSTR_HEADER_SIZE);
 }

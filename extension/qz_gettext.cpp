@@ -13,10 +13,10 @@
 
 // The engine keeps a string's hash with it, and the msgid indexes are keyed
 // by that hash: a literal key costs no hashing at all.
-static int32_t find_key(const qz::lookup_tables& tables, zend_string* key) {
-    if (ZSTR_LEN(key) > UINT32_MAX) return -1;
+static const char* find_key(const qz::lookup_tables& tables, zend_string* key) {
+    if (ZSTR_LEN(key) > UINT32_MAX) return nullptr;
     uint64_t hash = tables.index != nullptr ? zend_string_hash_val(key) : 0;
-    return qz::find_exact(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
+    return qz::find_translation(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
 }
 
 // qzgettext(key): the translation of `key` in the request's selection, or
@@ -28,12 +28,13 @@ PHP_FUNCTION(qzgettext) {
     ZEND_PARSE_PARAMETERS_END();
 
     lookup current = begin_lookup(ZSTR_VAL(key), ZSTR_LEN(key));
-    int32_t found = current.state == nullptr ? -1 : find_key(current.state->tables, key);
-    if (found < 0) {
+    const char* translation =
+        current.state == nullptr ? nullptr : find_key(current.state->tables, key);
+    if (translation == nullptr) {
         if (current.state != nullptr) report_missing(current, ZSTR_VAL(key));
         RETURN_STR_COPY(key);
     }
-    return_translation(return_value, current.state->tables.translations[found]);
+    return_translation_at(return_value, translation);
 }
 
 // The key of a message with a context: the context, byte 4, the msgid, as

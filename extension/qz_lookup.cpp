@@ -37,11 +37,15 @@ void report_missing(lookup& current, const char* key) {
     }
 }
 
-void return_translation(zval* return_value, const qz::catalog_entry& translation) {
-    if (translation.length == 0) {
+void return_translation_at(zval* return_value, const char* bytes) {
+    if (bytes == qz::no_bytes) {
         RETURN_EMPTY_STRING();
     }
-    RETURN_INTERNED_STR(engine_string(translation));
+    RETURN_INTERNED_STR(engine_string(bytes));
+}
+
+void return_translation(zval* return_value, const qz::catalog_entry& translation) {
+    return_translation_at(return_value, translation.length == 0 ? qz::no_bytes : translation.bytes);
 }
 
 size_t c_string_length(const zend_string* text) {

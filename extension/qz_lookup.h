@@ -41,6 +41,10 @@ void report_missing(lookup& current, const char* key);
 // The translation, in every byte, without a copy.
 void return_translation(zval* return_value, const qz::catalog_entry& translation);
 
+// The same for a translation known by where its bytes begin, as
+// qz::find_translation gives it: `qz::no_bytes` for an empty one.
+void return_translation_at(zval* return_value, const char* bytes);
+
 // A script's text as the C interfaces of gettext see it: up to its first NUL.
 size_t c_string_length(const zend_string* text);
 

@@ -1,6 +1,7 @@
 #include "catalog.h"
 
 #include "message_lookup.h"
+#include "slot_translations.h"
 
 #include <cstring>
 #include <new>
@@ -70,6 +71,10 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
         release_catalog(made);
         return nullptr;
     }
+    // Without it (heap exhausted) lookups take the entry's translation.
+    if (msgids->index != nullptr) {
+        made->slot_translations = build_slot_translations(*msgids->index, made->translations);
+    }
     try {
         lookup_tables tables = tables_of(*made);
         int32_t header = find_exact(tables, "", 0);
@@ -93,6 +98,7 @@ void release_catalog(catalog* held) noexcept {
     if (held == nullptr || held->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     release_msgids(held->msgids);
     release_string_table(held->translations);
+    release_slot_translations(held->slot_translations);
     release_translation_forms(held->forms);
     delete held;
     catalogs_alive.fetch_sub(1, std::memory_order_relaxed);

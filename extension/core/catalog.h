@@ -29,7 +29,8 @@ struct catalog {
     std::atomic<uint32_t> references{1};
     msgid_table* msgids = nullptr;
     string_table translations;
-    translation_forms forms;  // of its plural translations
+    uint32_t* slot_translations = nullptr;  // null: found through the index's entries
+    translation_forms forms;                // of its plural translations
     file_identity identity;
     // The Plural-Forms rule of its header, and why it fell back to
     // n != 1 when it did (empty when the catalog's own rule serves).

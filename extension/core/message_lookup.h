@@ -17,6 +17,8 @@ struct lookup_tables {
     const catalog_entry* translations = nullptr;
     const msgid_index* index = nullptr;  // null: binary search of msgids
     const translation_forms* forms = nullptr;
+    const uint32_t* slot_translations = nullptr;  // null: through the entries
+    const char* translation_block = nullptr;      // what slot_translations count from
 };
 
 lookup_tables tables_of(const catalog& selected) noexcept;
@@ -27,6 +29,13 @@ lookup_tables tables_of(const catalog& selected) noexcept;
 int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
                    uint32_t key_length) noexcept;
 int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept;
+
+// The bytes of the translation of the msgid equal to the key (every byte
+// counts), laid out as the catalog's layout lays translations out: `no_bytes`
+// when it is empty, null when no msgid equals the key. `hash` as for
+// find_exact. What qzgettext does, by the quickest way the tables allow.
+const char* find_translation(const lookup_tables& tables, uint64_t hash, const char* key,
+                             uint32_t key_length) noexcept;
 
 // Index of the entry whose msgid up to its first NUL equals `singular`,
 // which holds no NUL: a plain msgid, or a plural entry found by its

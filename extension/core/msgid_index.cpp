@@ -101,9 +101,53 @@ uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
 
-bool same_key(const msgid_slot& slot, const char* key, uint32_t key_length) {
-    return slot.length == key_length &&
-           (key_length == 0 || std::memcmp(slot.bytes, key, key_length) == 0);
+// A key of at most inline_key_limit bytes as two words that hold every
+// byte of it, read without going past its end as msgid_hash reads its last
+// bytes: two overlapping reads from 8 bytes up, two 4-byte reads from 4,
+// single bytes below. Of keys of one length, different keys give different
+// words, since every byte lands in one of them at a place fixed by the length.
+struct inline_words {
+    uint64_t first;
+    uint32_t second;
+};
+
+inline_words words_of(const char* bytes, uint32_t length) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    if (length >= 8) return {load64(at), load32(at + length - 4)};
+    if (length >= 4) return {uint64_t{load32(at)} << 32 | load32(at + length - 4), 0};
+    if (length > 0) {
+        return {uint64_t{at[0]} << 16 | uint64_t{at[length / 2]} << 8 | at[length - 1], 0};
+    }
+    return {0, 0};
+}
+
+const char* pointer_in(const msgid_slot& slot) {
+    const char* bytes;
+    std::memcpy(&bytes, slot.body + 4, sizeof bytes);
+    return bytes;
+}
+
+msgid_slot make_slot(const char* bytes, uint32_t length, uint32_t flags) {
+    msgid_slot slot{};
+    slot.length = length | flags;
+    if (length <= inline_key_limit) {
+        inline_words words = words_of(bytes, length);
+        std::memcpy(slot.body, &words.first, sizeof words.first);
+        std::memcpy(slot.body + 8, &words.second, sizeof words.second);
+    } else {
+        std::memcpy(slot.body + 4, &bytes, sizeof bytes);
+    }
+    return slot;
+}
+
+// Whether the slot's bytes are the key's, whose length the caller has
+// already found equal to the slot's.
+bool same_bytes(const msgid_slot& slot, const char* key, uint32_t key_length) {
+    if (key_length <= inline_key_limit) {
+        inline_words words = words_of(key, key_length);
+        return load64(slot.body) == words.first && load32(slot.body + 8) == words.second;
+    }
+    return std::memcmp(pointer_in(slot), key, key_length) == 0;
 }
 
 bool strictly_ascending(const catalog_entry* msgids, uint32_t count) {
@@ -121,7 +165,7 @@ uint32_t singular_length(const catalog_entry& msgid) {
                           : static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
 }
 
-void insert(msgid_index& index, uint64_t hash, const msgid_slot& entry) {
+void insert(msgid_index& index, uint64_t hash, const msgid_slot& key, uint32_t entry) {
     uint64_t mixed = mix_hash(hash);
     uint32_t slot = home_of_mixed(mixed, index.slot_count);
     uint32_t probe = 0;
@@ -129,7 +173,8 @@ void insert(msgid_index& index, uint64_t hash, const msgid_slot& entry) {
         slot = next_slot(slot, index.slot_count);
         ++probe;
     }
-    index.slots[slot] = entry;
+    index.slots[slot] = key;
+    index.entries[slot] = entry;
     index.tags[slot] = tag_of_mixed(mixed);
     if (probe > index.longest_probe) index.longest_probe = probe;
 }
@@ -171,6 +216,8 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     if (count == 0 || count > largest_table || !strictly_ascending(msgids, count)) return nullptr;
     uint32_t aliases = 0;
     for (uint32_t i = 0; i < count; ++i) {
+        // A slot's length shares its word with alias_flag.
+        if ((msgids[i].length & alias_flag) != 0) return nullptr;
         if (singular_length(msgids[i]) != msgids[i].length) ++aliases;
     }
     // At most two thirds full: a hit lies a slot past its home on average,
@@ -179,23 +226,29 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
     uint32_t keys = count + aliases;
     uint32_t slot_count = keys + keys / 2 + 1;
 
-    void* block = std::calloc(
-        1, sizeof(msgid_index) + (sizeof(msgid_slot) + sizeof(uint16_t)) * size_t{slot_count});
+    // The slots first after the header, at a multiple of their size from the
+    // block's start (the heap aligns to 16), so that none spans two cache lines.
+    constexpr size_t slots_at =
+        (sizeof(msgid_index) + sizeof(msgid_slot) - 1) / sizeof(msgid_slot) * sizeof(msgid_slot);
+    void* block =
+        std::calloc(1, slots_at + (sizeof(msgid_slot) + sizeof(uint32_t) + sizeof(uint16_t)) *
+                                      size_t{slot_count});
     if (block == nullptr) return nullptr;
     auto* index = static_cast<msgid_index*>(block);
-    index->slots = reinterpret_cast<msgid_slot*>(index + 1);
-    index->tags = reinterpret_cast<uint16_t*>(index->slots + slot_count);
+    index->slots = reinterpret_cast<msgid_slot*>(static_cast<char*>(block) + slots_at);
+    index->entries = reinterpret_cast<uint32_t*>(index->slots + slot_count);
+    index->tags = reinterpret_cast<uint16_t*>(index->entries + slot_count);
     index->slot_count = slot_count;
     index->longest_probe = 0;
     index->hasher = hasher;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
-        insert(*index, hasher(msgid.bytes, msgid.length),
-               msgid_slot{entry, msgid.length, msgid.bytes});
+        insert(*index, hasher(msgid.bytes, msgid.length), make_slot(msgid.bytes, msgid.length, 0),
+               entry);
         uint32_t singular = singular_length(msgid);
         if (singular != msgid.length) {
             insert(*index, hasher(msgid.bytes, singular),
-                   msgid_slot{entry | alias_flag, singular, msgid.bytes});
+                   make_slot(msgid.bytes, singular, alias_flag), entry);
         }
     }
     return index;
@@ -210,13 +263,17 @@ namespace {
 // takes one branch, instead of one or two per slot. Groups that would pass
 // the table's end, and processors without SSE2, take the plain loop, which
 // wraps around.
+// `companion`, when given, is a table in slot order fetched from the home
+// slot on, as the slots are.
 template <typename Check>
-int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, Check check) {
+int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, const uint32_t* companion,
+                            Check check) {
     uint64_t mixed = mix_hash(hash);
     uint32_t slot = home_of_mixed(mixed, index.slot_count);
     uint16_t tag = tag_of_mixed(mixed);
     // A hit's slot is most often its home: fetched while the tags are read.
     prefetch(index.slots + slot);
+    if (companion != nullptr) prefetch(companion + slot);
 #if QZ_TAG_GROUPS
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(tag));
     const __m128i empty = _mm_setzero_si128();
@@ -249,24 +306,35 @@ int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, Check check
 
 }  // namespace
 
-int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
-                             uint32_t key_length, const catalog_entry* next) noexcept {
-    return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
+// Exact lookups pass aliases by the length compare alone: no key shorter
+// than 2 GiB has the length of a slot with alias_flag, and no longer one is
+// indexed.
+int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
+                          uint32_t key_length, const uint32_t* companion) noexcept {
+    if ((key_length & alias_flag) != 0) return -1;
+    return scan_probe_sequence(index, hash, companion, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
-        if ((candidate.entry & alias_flag) != 0) return -1;
-        if (next != nullptr) prefetch(next + candidate.entry);
-        return same_key(candidate, key, key_length) ? static_cast<int32_t>(candidate.entry) : -1;
+        return candidate.length == key_length && same_bytes(candidate, key, key_length)
+                   ? static_cast<int32_t>(slot)
+                   : -1;
     });
+}
+
+int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
+                             uint32_t key_length) noexcept {
+    int32_t slot = find_indexed_slot(index, hash, key, key_length);
+    return slot < 0 ? -1 : static_cast<int32_t>(index.entries[slot]);
 }
 
 int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept {
-    return scan_probe_sequence(index, hash, [&](uint32_t slot) -> int32_t {
-        const msgid_slot& candidate = index.slots[slot];
-        return same_key(candidate, singular, length)
-                   ? static_cast<int32_t>(candidate.entry & ~alias_flag)
+    int32_t slot = scan_probe_sequence(index, hash, nullptr, [&](uint32_t at) -> int32_t {
+        const msgid_slot& candidate = index.slots[at];
+        return (candidate.length & ~alias_flag) == length && same_bytes(candidate, singular, length)
+                   ? static_cast<int32_t>(at)
                    : -1;
     });
+    return slot < 0 ? -1 : static_cast<int32_t>(index.entries[slot]);
 }
 
 void release_msgid_index(msgid_index* index) noexcept { std::free(index); }

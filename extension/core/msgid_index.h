@@ -15,18 +15,21 @@ using msgid_hasher = uint64_t (*)(const char* bytes, size_t length);
 // The index's own hash, for tables built without the engine's.
 uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
 
-// One slot of a msgid index: which entry it is and where its bytes are, so
-// that a lookup reads no table to compare them. 16 bytes, four to a cache
-// line: the slots are most of what a hit reads, and the fewer cache lines they
-// span, the more of them stay in the processor's caches. A plural entry
-// ("file" NUL "files") has a second slot, an alias keyed by its singular
-// ("file"), which only singular lookups take.
+// One slot of a msgid index: the key's length and its bytes, so that a hit
+// compares them without reading anything else. A key of at most
+// `inline_key_limit` bytes is held in the slot itself (as the two words
+// inline_words makes of it); a longer one by a pointer at body + 4. 16 bytes,
+// four to a cache line: the slots are most of what a hit reads, and the fewer
+// cache lines they span, the more of them stay in the processor's caches. A
+// plural entry ("file" NUL "files") has a second slot, an alias keyed by its
+// singular ("file"), which only singular lookups take.
 struct msgid_slot {
-    uint32_t entry;   // which entry; alias_flag marks a singular alias
-    uint32_t length;  // bytes compared: the msgid, or the alias's singular
-    const char* bytes;
+    uint32_t
+        length;  // bytes compared: the msgid, or the alias's singular; alias_flag marks an alias
+    unsigned char body[12];
 };
 
+constexpr uint32_t inline_key_limit = 12;
 constexpr uint32_t alias_flag = 0x80000000u;
 
 // A hash index over a msgid table, so that a lookup in a large catalog touches
@@ -38,33 +41,43 @@ constexpr uint32_t alias_flag = 0x80000000u;
 // built only for a table in strictly ascending order: there every key equals at
 // most one entry, and that is exactly the entry the binary search finds, so
 // both searches answer alike. At most two thirds of the slots are taken, so
-// every probe sequence ends at an empty slot.
+// every probe sequence ends at an empty slot. Which entry a slot stands for
+// lies in an array of its own, read only once a key matched, and a table in
+// slot order of each language's translations (slot_translations.h) spares
+// qzgettext even that.
 struct msgid_index {
     msgid_slot* slots;
-    uint16_t* tags;  // tags[i] is slots[i]'s tag, 0 where slots[i] is empty
+    uint32_t* entries;  // entries[i]: the entry slots[i] stands for
+    uint16_t* tags;     // tags[i] is slots[i]'s tag, 0 where slots[i] is empty
     uint32_t slot_count;
     uint32_t longest_probe;  // the furthest any slot lies past its first one
     msgid_hasher hasher;     // what placed the slots, and what a key's `hash` must be
 };
 
 // The index of `count` msgids, or null when the table is not strictly
-// ascending, is empty or too large, or the heap is exhausted. One heap
+// ascending, is empty or too large, holds a msgid of 2 GiB or more, or the
+// heap is exhausted. One heap
 // block; release_msgid_index frees it.
 msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
                                msgid_hasher hasher = msgid_hash) noexcept;
 
+// The slot of the msgid equal to the key (not an alias), or -1. `hash` is
+// the index's hasher's hash of the key. `companion`, when given, is a table
+// in slot order whose element at the found slot the caller reads next: its
+// element at the key's home slot is fetched with the slot, so that the two
+// reads from memory overlap.
+int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
+                          uint32_t key_length, const uint32_t* companion = nullptr) noexcept;
+
 // Index of the msgid equal to the key, or -1: the answer find_message gives
 // for the table the index was built from (whose strings it points into).
-// `hash` is the index's hasher's hash of the key. `next`, when given, is a
-// table in the msgids' order whose entry the caller reads next: it is
-// fetched while the msgid's bytes are compared, so that the two reads from
-// memory overlap.
+// `hash` as for find_indexed_slot.
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
-                             uint32_t key_length, const catalog_entry* next = nullptr) noexcept;
+                             uint32_t key_length) noexcept;
 
 // Index of the entry whose msgid up to its first NUL equals `singular` (which
 // holds no NUL): a plain msgid equal to it, or a plural entry with that
-// singular. -1 when there is none. `hash` as for find_indexed_message.
+// singular. -1 when there is none. `hash` as for find_indexed_slot.
 int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept;
 

@@ -187,6 +187,40 @@ TEST_F(selection_fixture, LanguagesWithTheSameMsgidsShareOneTable) {
     EXPECT_EQ(translate("Open"), "Oppna");
 }
 
+// Each language reaches its own translations through the slots of the index
+// its languages share (translate() checks the slot's way against the
+// entry's): msgids on both sides of the length kept in a slot, empty
+// translations, and plural entries, which qzgettext finds whole only.
+TEST_F(selection_fixture, EachLanguageReachesItsTranslationsThroughASharedIndex) {
+    std::vector<mo_message> catalog{{"", "header"},
+                                    {std::string("file\0files", 10), std::string("f\0fs", 4)}};
+    for (int i = 0; i < 300; ++i) {
+        catalog.push_back({std::string(static_cast<size_t>(i % 30), 'k') + std::to_string(i),
+                           i % 7 == 0 ? "" : "t" + std::to_string(i)});
+    }
+    catalog = sorted_messages(catalog);
+    for (const char* language : {"de", "fr"}) {
+        std::vector<mo_message> translated = catalog;
+        for (mo_message& message : translated) {
+            if (!message.msgstr.empty()) message.msgstr += language;
+        }
+        dir.write_catalog(language, "ui", write_mo(translated));
+    }
+    const msgid_table* shared = nullptr;
+    for (const char* language : {"de", "fr"}) {
+        ASSERT_GT(select(language), 0);
+        ASSERT_NE(selection.selected->slot_translations, nullptr);
+        if (shared == nullptr) shared = selection.selected->msgids;
+        EXPECT_EQ(selection.selected->msgids, shared);
+        for (const mo_message& message : catalog) {
+            std::string expected = message.msgstr.empty() ? "" : message.msgstr + language;
+            EXPECT_EQ(translate(message.msgid), expected) << language;
+            EXPECT_EQ(translate(message.msgid + "x"), message.msgid + "x");
+        }
+        EXPECT_EQ(translate("file"), "file") << "a plural entry's singular is no msgid";
+    }
+}
+
 TEST_F(selection_fixture, NamesThatLeaveTheirFolderNameNoCatalog) {
     dir.write_catalog("de", "ui", write_mo(german));
     std::filesystem::create_directories(dir.path() + "/outside");

@@ -136,7 +136,7 @@ TEST(MsgidIndex, SequentialMsgidsSpreadOverTheSlots) {
             uint64_t probes = 0;
             for (uint32_t slot = 0; slot < table.index->slot_count; ++slot) {
                 if (table.index->tags[slot] == 0) continue;
-                const std::string& text = table.texts[table.index->slots[slot].entry];
+                const std::string& text = table.texts[table.index->entries[slot]];
                 uint32_t home =
                     home_slot(hasher(text.data(), text.size()), table.index->slot_count);
                 probes += slot >= home ? slot - home : slot + table.index->slot_count - home;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "msgid_index.h"
+#include "string_table.h"
+
+namespace qz {
+
+// A language's translations in the order of its msgid index's slots: where
+// each one's bytes begin in the translations' block. The slot a hit finds
+// then leads to its translation straight away, instead of through the
+// entry the slot stands for, a read that would wait for the slot's. Four
+// bytes a slot, six a message, for each language: its own table, while the
+// index is shared by every language with the same msgids.
+constexpr uint32_t no_slot_translation = UINT32_MAX;  // empty, or an empty slot or alias
+
+// The table for a catalog's translations over its msgids' index, or null
+// when the heap is exhausted or the block is too large for 32-bit offsets;
+// lookups then take the entry's translation. release_slot_translations frees it.
+uint32_t* build_slot_translations(const msgid_index& index,
+                                  const string_table& translations) noexcept;
+
+void release_slot_translations(uint32_t* table) noexcept;
+
+}  // namespace qz
