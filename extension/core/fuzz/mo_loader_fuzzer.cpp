@@ -103,12 +103,20 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
         int32_t searched = find_message(msgid.bytes, msgid.length, tables.count, tables.msgids);
         if (tables.index != nullptr)
             fuzz_check(found == searched, "the index answers as the search");
+        // qzgettext's way, through the slot to the translation.
+        uint64_t hash =
+            tables.index != nullptr ? tables.index->hasher(msgid.bytes, msgid.length) : 0;
+        const char* reached = find_translation(tables, hash, msgid.bytes, msgid.length);
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
+            fuzz_check(reached == nullptr, "qzgettext's way finds no more");
             continue;
         }
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
                    "lookup inside the table");
+        const catalog_entry& translation = tables.translations[found];
+        fuzz_check(reached == (translation.length == 0 ? no_bytes : translation.bytes),
+                   "qzgettext's way reaches the entry's translation");
         fuzz_check(tables.msgids[found].length == msgid.length &&
                        (msgid.length == 0 ||
                         std::memcmp(tables.msgids[found].bytes, msgid.bytes, msgid.length) == 0),
