@@ -31,7 +31,9 @@ const char* find_translation(const lookup_tables& tables, uint64_t hash, const c
                              uint32_t key_length) noexcept {
     if (tables.slot_translations == nullptr) {
         int32_t found = find_exact(tables, hash, key, key_length);
-        return found < 0 ? nullptr : tables.translations[found].bytes;
+        if (found < 0) return nullptr;
+        const catalog_entry& translation = tables.translations[found];
+        return translation.length == 0 ? no_bytes : translation.bytes;
     }
     int32_t slot =
         find_indexed_slot(*tables.index, hash, key, key_length, tables.slot_translations);

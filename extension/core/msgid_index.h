@@ -17,17 +17,19 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
 
 // One slot of a msgid index: the key's length and its bytes, so that a hit
 // compares them without reading anything else. A key of at most
-// `inline_key_limit` bytes is held in the slot itself (as the two words
-// inline_words makes of it); a longer one by a pointer at body + 4. 16 bytes,
+// `inline_key_limit` bytes is held in the slot itself (as two words that
+// hold every byte of it); a longer one by a pointer at body + 4. 16 bytes,
 // four to a cache line: the slots are most of what a hit reads, and the fewer
 // cache lines they span, the more of them stay in the processor's caches. A
 // plural entry ("file" NUL "files") has a second slot, an alias keyed by its
 // singular ("file"), which only singular lookups take.
 struct msgid_slot {
-    uint32_t
-        length;  // bytes compared: the msgid, or the alias's singular; alias_flag marks an alias
+    // Bytes compared: the msgid's, or the alias's singular's; alias_flag
+    // marks an alias.
+    uint32_t length;
     unsigned char body[12];
 };
+static_assert(sizeof(msgid_slot) == 16, "four slots to a cache line");
 
 constexpr uint32_t inline_key_limit = 12;
 constexpr uint32_t alias_flag = 0x80000000u;
@@ -56,8 +58,7 @@ struct msgid_index {
 
 // The index of `count` msgids, or null when the table is not strictly
 // ascending, is empty or too large, holds a msgid of 2 GiB or more, or the
-// heap is exhausted. One heap
-// block; release_msgid_index frees it.
+// heap is exhausted. One heap block; release_msgid_index frees it.
 msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
                                msgid_hasher hasher = msgid_hash) noexcept;
 
