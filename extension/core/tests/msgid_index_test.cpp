@@ -252,4 +252,16 @@ TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
     }
 }
 
+// A slot's length word carries the alias flag in its top bit, so a key of
+// 2 GiB or more could look as long as an alias. Such a key is turned away
+// before any slot is compared (the key below is shorter than it claims:
+// reading it would read past its end).
+TEST(MsgidIndex, KeysOfTwoGibibytesOrMoreAreNotTakenForAnAlias) {
+    indexed_table table(sorted_unique({"", std::string("file\0files", 10)}));
+    ASSERT_NE(table.index, nullptr);
+    const char key[] = "file";
+    EXPECT_EQ(find_indexed_slot(*table.index, table.index->hasher(key, 4), key, alias_flag | 4u),
+              -1);
+}
+
 }  // namespace
