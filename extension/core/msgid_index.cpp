@@ -101,11 +101,18 @@ uint32_t next_slot(uint32_t slot, uint32_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
 }
 
+// Up to 8 bytes as one word that holds every byte of them, read without
+// going past their end: two overlapping 4-byte reads from 4 bytes up,
+// single bytes below. Of strings of one length, different strings give
+// different words, since every byte lands at a place fixed by the length.
+uint64_t short_word(const unsigned char* at, uint32_t length) {
+    if (length >= 4) return uint64_t{load32(at)} << 32 | load32(at + length - 4);
+    if (length > 0) return uint64_t{at[0]} << 16 | uint64_t{at[length / 2]} << 8 | at[length - 1];
+    return 0;
+}
+
 // A key of at most inline_key_limit bytes as two words that hold every
-// byte of it, read without going past its end as msgid_hash reads its last
-// bytes: two overlapping reads from 8 bytes up, two 4-byte reads from 4,
-// single bytes below. Of keys of one length, different keys give different
-// words, since every byte lands in one of them at a place fixed by the length.
+// byte of it: from 9 bytes up an 8-byte and an overlapping 4-byte read.
 struct inline_words {
     uint64_t first;
     uint32_t second;
@@ -113,12 +120,8 @@ struct inline_words {
 
 inline_words words_of(const char* bytes, uint32_t length) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);
-    if (length >= 8) return {load64(at), load32(at + length - 4)};
-    if (length >= 4) return {uint64_t{load32(at)} << 32 | load32(at + length - 4), 0};
-    if (length > 0) {
-        return {uint64_t{at[0]} << 16 | uint64_t{at[length / 2]} << 8 | at[length - 1], 0};
-    }
-    return {0, 0};
+    if (length > 8) return {load64(at), load32(at + length - 4)};
+    return {short_word(at, length), 0};
 }
 
 const char* pointer_in(const msgid_slot& slot) {
@@ -195,17 +198,14 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
         left -= 16;
     }
     // The last 1 to 16 bytes as two words, read without going past the end:
-    // two overlapping reads where there are more than 8, one or two 4-byte
-    // reads down to 4, single bytes below.
+    // two overlapping reads where there are more than 8, else short_word.
     uint64_t first = 0;
     uint64_t second = 0;
     if (left > 8) {
         first = load64(at);
         second = load64(at + left - 8);
-    } else if (left >= 4) {
-        first = uint64_t{load32(at)} << 32 | load32(at + left - 4);
-    } else if (left > 0) {
-        first = uint64_t{at[0]} << 16 | uint64_t{at[left / 2]} << 8 | at[left - 1];
+    } else {
+        first = short_word(at, static_cast<uint32_t>(left));
     }
     hash = multiply_fold(first ^ odd_a, second ^ odd_b ^ hash);
     return multiply_fold(hash ^ seed, odd_a);
