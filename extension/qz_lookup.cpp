@@ -45,7 +45,7 @@ void return_translation_at(zval* return_value, const char* bytes) {
 }
 
 void return_translation(zval* return_value, const qz::catalog_entry& translation) {
-    return_translation_at(return_value, translation.length == 0 ? qz::no_bytes : translation.bytes);
+    return_translation_at(return_value, qz::start_of(translation));
 }
 
 size_t c_string_length(const zend_string* text) {

@@ -15,4 +15,10 @@ struct catalog_entry {
 // copying `length` bytes never hands null to memcpy.
 extern const char no_bytes[1];
 
+// Where the entry's bytes begin: `no_bytes` for every empty one, whatever
+// it points at, so that an empty string is told by its address alone.
+inline const char* start_of(const catalog_entry& entry) {
+    return entry.length == 0 ? no_bytes : entry.bytes;
+}
+
 }  // namespace qz

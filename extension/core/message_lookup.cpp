@@ -31,9 +31,7 @@ const char* find_translation(const lookup_tables& tables, uint64_t hash, const c
                              uint32_t key_length) noexcept {
     if (tables.slot_translations == nullptr) {
         int32_t found = find_exact(tables, hash, key, key_length);
-        if (found < 0) return nullptr;
-        const catalog_entry& translation = tables.translations[found];
-        return translation.length == 0 ? no_bytes : translation.bytes;
+        return found < 0 ? nullptr : start_of(tables.translations[found]);
     }
     int32_t slot =
         find_indexed_slot(*tables.index, hash, key, key_length, tables.slot_translations);

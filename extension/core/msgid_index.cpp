@@ -304,37 +304,42 @@ int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, const uint3
     return -1;
 }
 
-}  // namespace
-
-// Exact lookups pass aliases by the length compare alone: no key shorter
-// than 2 GiB has the length of a slot with alias_flag, and no longer one is
-// indexed.
-int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
-                          uint32_t key_length, const uint32_t* companion) noexcept {
-    if ((key_length & alias_flag) != 0) return -1;
+// The slot of the probe sequence whose length word, under `length_mask`,
+// and bytes are the key's, or -1.
+int32_t find_slot(const msgid_index& index, uint64_t hash, const char* key, uint32_t key_length,
+                  uint32_t length_mask, const uint32_t* companion) {
     return scan_probe_sequence(index, hash, companion, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
-        return candidate.length == key_length && same_bytes(candidate, key, key_length)
+        return (candidate.length & length_mask) == key_length &&
+                       same_bytes(candidate, key, key_length)
                    ? static_cast<int32_t>(slot)
                    : -1;
     });
 }
 
+int32_t entry_at(const msgid_index& index, int32_t slot) {
+    return slot < 0 ? -1 : static_cast<int32_t>(index.entries[slot]);
+}
+
+}  // namespace
+
+// Exact lookups pass aliases by the length compare alone: no key shorter
+// than 2 GiB has the length of a slot with alias_flag, and no longer one is
+// indexed. Singular lookups mask the flag off and take aliases too.
+int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
+                          uint32_t key_length, const uint32_t* companion) noexcept {
+    if ((key_length & alias_flag) != 0) return -1;
+    return find_slot(index, hash, key, key_length, ~uint32_t{0}, companion);
+}
+
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
                              uint32_t key_length) noexcept {
-    int32_t slot = find_indexed_slot(index, hash, key, key_length);
-    return slot < 0 ? -1 : static_cast<int32_t>(index.entries[slot]);
+    return entry_at(index, find_indexed_slot(index, hash, key, key_length));
 }
 
 int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept {
-    int32_t slot = scan_probe_sequence(index, hash, nullptr, [&](uint32_t at) -> int32_t {
-        const msgid_slot& candidate = index.slots[at];
-        return (candidate.length & ~alias_flag) == length && same_bytes(candidate, singular, length)
-                   ? static_cast<int32_t>(at)
-                   : -1;
-    });
-    return slot < 0 ? -1 : static_cast<int32_t>(index.entries[slot]);
+    return entry_at(index, find_slot(index, hash, singular, length, ~alias_flag, nullptr));
 }
 
 void release_msgid_index(msgid_index* index) noexcept { std::free(index); }

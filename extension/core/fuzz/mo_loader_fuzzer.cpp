@@ -114,8 +114,7 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
         }
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
                    "lookup inside the table");
-        const catalog_entry& translation = tables.translations[found];
-        fuzz_check(reached == (translation.length == 0 ? no_bytes : translation.bytes),
+        fuzz_check(reached == start_of(tables.translations[found]),
                    "qzgettext's way reaches the entry's translation");
         fuzz_check(tables.msgids[found].length == msgid.length &&
                        (msgid.length == 0 ||

@@ -25,6 +25,6 @@ std::string selection_fixture::translate(const std::string& msgid) const {
         return msgid;
     }
     const qz::catalog_entry& entry = tables.translations[i];
-    EXPECT_EQ(reached, entry.length == 0 ? qz::no_bytes : entry.bytes) << msgid;
+    EXPECT_EQ(reached, qz::start_of(entry)) << msgid;
     return entry.length == 0 ? std::string() : std::string(entry.bytes, entry.length);
 }
