@@ -305,9 +305,11 @@ int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, const uint3
 }
 
 // The slot of the probe sequence whose length word, under `length_mask`,
-// and bytes are the key's, or -1.
-int32_t find_slot(const msgid_index& index, uint64_t hash, const char* key, uint32_t key_length,
-                  uint32_t length_mask, const uint32_t* companion) {
+// and bytes are the key's, or -1. The mask is a template argument so that
+// each kind of lookup gets a search of its own, compiled for its mask.
+template <uint32_t length_mask>
+int32_t find_matching_slot(const msgid_index& index, uint64_t hash, const char* key,
+                           uint32_t key_length, const uint32_t* companion) {
     return scan_probe_sequence(index, hash, companion, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
         return (candidate.length & length_mask) == key_length &&
@@ -329,7 +331,7 @@ int32_t entry_at(const msgid_index& index, int32_t slot) {
 int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
                           uint32_t key_length, const uint32_t* companion) noexcept {
     if ((key_length & alias_flag) != 0) return -1;
-    return find_slot(index, hash, key, key_length, ~uint32_t{0}, companion);
+    return find_matching_slot<~uint32_t{0}>(index, hash, key, key_length, companion);
 }
 
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
@@ -339,7 +341,7 @@ int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char
 
 int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept {
-    return entry_at(index, find_slot(index, hash, singular, length, ~alias_flag, nullptr));
+    return entry_at(index, find_matching_slot<~alias_flag>(index, hash, singular, length, nullptr));
 }
 
 void release_msgid_index(msgid_index* index) noexcept { std::free(index); }
