@@ -1,5 +1,7 @@
 #include "qz_engine_strings.h"
 
+bool translations_copied = false;
+
 static_assert(_ZSTR_HEADER_SIZE % 8 == 0, "catalog strings are laid out at multiples of 8");
 
 static void write_engine_string_header(void* header, const char* bytes, uint32_t length) {

@@ -16,6 +16,12 @@ qz::string_layout engine_string_layout();
 // indexes keyed by it need no hashing of a key whose hash the engine knows.
 uint64_t engine_hash(const char* bytes, size_t length);
 
+// A module loaded by dl() stops at the end of the request that loaded it,
+// and its catalogs go with it, while the engine may still hold a string
+// it handed out (until its very last steps, or the process's end): such a
+// module hands out copies. Set at module start.
+extern bool translations_copied;
+
 // The translation whose bytes begin at `bytes` as the engine string it is
 // laid out as.
 inline zend_string* engine_string(const char* bytes) {

@@ -12,20 +12,19 @@ lookup begin_traced_lookup(const char* key, size_t key_length, zend_long level) 
         current.level = log_level();
     }
     const thread_state* state = current_thread_state();
-    if (state->domain_slot == -1) {
+    if (!state->selection_made) {
         if (current.level >= 2) {
             php_error_docref(nullptr, E_WARNING, "Invalid directoryDomain");
             current.level = log_level();
         }
-        return current;
-    }
-    if (state->lang_slot == 0) return current;
-    if (current.level >= 3) {
+    } else if (state->lang_slot != 0 && current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "Using locale %d in directoryDomain %d",
                          static_cast<int>(state->lang_slot), static_cast<int>(state->domain_slot));
         current.level = log_level();
     }
-    current.state = state;
+    // The handler of a warning above may have selected again: the lookup
+    // translates with the selection in force once the traces are out.
+    if (state->lang_slot != 0) current.state = state;
     return current;
 }
 
@@ -41,7 +40,11 @@ void return_translation_at(zval* return_value, const char* bytes) {
     if (bytes == qz::no_bytes) {
         RETURN_EMPTY_STRING();
     }
-    RETURN_INTERNED_STR(engine_string(bytes));
+    zend_string* translation = engine_string(bytes);
+    if (UNEXPECTED(translations_copied)) {
+        RETURN_STRINGL(bytes, ZSTR_LEN(translation));
+    }
+    RETURN_INTERNED_STR(translation);
 }
 
 void return_translation(zval* return_value, const qz::catalog_entry& translation) {

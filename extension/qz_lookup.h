@@ -22,8 +22,9 @@ struct lookup {
 // Raises the trace of the key and finds what the request translates with:
 // no selection ("Invalid directoryDomain" at level 2), "en" or a failed
 // load (silently) leave `state` null, and the caller returns its fallback.
-// A handler run by a warning may select again: the caller reads the tables
-// only after this. `level` is qzgettext.logLevel as the caller read it.
+// A handler run by one of these warnings may select again: the lookup then
+// translates with that selection, which the caller reads only after this.
+// `level` is qzgettext.logLevel as the caller read it.
 lookup begin_traced_lookup(const char* key, size_t key_length, zend_long level);
 
 // The same, without a call where no message can be due.
@@ -31,8 +32,7 @@ inline lookup begin_lookup(const char* key, size_t key_length) {
     zend_long level = log_level();
     if (level >= 2) return begin_traced_lookup(key, key_length, level);
     const thread_state* state = current_thread_state();
-    bool translating = state->domain_slot != -1 && state->lang_slot != 0;
-    return lookup{translating ? state : nullptr, level};
+    return lookup{state->lang_slot != 0 ? state : nullptr, level};
 }
 
 // "Failed to find %s in locale %s", when the level allows it.

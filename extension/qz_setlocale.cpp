@@ -1,20 +1,19 @@
-#include <chrono>
 #include <cstring>
 
 #include "qz_functions.h"
+#include "qz_load_settings.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
 #include "qz_engine_strings.h"
 #include "qz_thread_state.h"
 #include "core/locale_selection.h"
 
-static constexpr char check_modified_name[] = "qzgettext.checkModified";
-
-// Seconds on a clock that never goes back, for the file examination interval.
-static int64_t monotonic_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+// Lookups until the next selection return their keys, with "Invalid
+// directoryDomain" at level 2.
+static void forget_selection(thread_state* state) {
+    state->selection_made = false;
+    state->domain_slot = -1;
+    state->lang_slot = 0;
 }
 
 // Selection under the registry lock; the messages come back collected.
@@ -60,32 +59,27 @@ PHP_FUNCTION(qzsetlocale) {
     // No canonicalisation of an empty path (it would mean the current
     // directory only by accident), nor of one that a NUL byte would cut short.
     if (directory_len == 0 || memchr(directory, '\0', directory_len) != nullptr) {
-        state->domain_slot = -1;
+        forget_selection(state);
         RETURN_FALSE;
     }
     char* canonical = static_cast<char*>(emalloc(MAXPATHLEN));
     if (VCWD_REALPATH(directory, canonical) == nullptr) {
         efree(canonical);
-        state->domain_slot = -1;
+        forget_selection(state);
         RETURN_FALSE;
     }
 
-    qz::load_settings settings;
-    settings.now = monotonic_seconds();
-    settings.check_interval =
-        zend_ini_long(check_modified_name, sizeof(check_modified_name) - 1, 0);
-    settings.translation_layout = engine_string_layout();
-    settings.hasher = engine_hash;
-    thread_state_reserve_hold(state);
-
+    qz::load_settings settings = current_load_settings();
     qz::locale_selection selection;
     qz::log_messages messages;
-    bool selected = select_locked(canonical, domain, locale, settings, selection, messages);
+    bool selected = thread_state_reserve_hold(state) &&
+                    select_locked(canonical, domain, locale, settings, selection, messages);
     efree(canonical);
 
     if (!selected) {
-        state->domain_slot = -1;
+        forget_selection(state);
     } else {
+        state->selection_made = true;
         state->domain_slot = selection.domain_slot;
         state->lang_slot = selection.lang_slot;
         if (selection.selected != nullptr) thread_state_select(state, selection.selected);

@@ -2,18 +2,27 @@
 
 #include "qz_dir_handle.h"
 
+#include <cstring>
+
 #ifdef ZTS
 ts_rsrc_id state_id;
 
-// The record is fully written by every request start; nothing to do before.
-static void thread_state_construct(void*) {}
+// Every request start writes the record; only the held catalogs carry
+// over from one request to the next, and none are held before the first.
+static void thread_state_construct(void* record) { std::memset(record, 0, sizeof(thread_state)); }
+
+// The thread ends, or the module stops (the engine calls this for every
+// thread's record then, on the stopping thread).
+static void thread_state_destruct(void* record) {
+    qz::free_holds(static_cast<thread_state*>(record)->held);
+}
 #else
 thread_state the_thread_state;
 #endif
 
 void thread_state_allocate() {
 #ifdef ZTS
-    ts_allocate_id(&state_id, sizeof(thread_state), thread_state_construct, nullptr);
+    ts_allocate_id(&state_id, sizeof(thread_state), thread_state_construct, thread_state_destruct);
 #endif
 }
 
@@ -21,18 +30,21 @@ void thread_state_free() {
 #ifdef ZTS
     ts_free_id(state_id);
     state_id = 0;
+#else
+    qz::free_holds(the_thread_state.held);
 #endif
 }
 
 void thread_state_reset() {
     thread_state* state = current_thread_state();
+    // The previous request of this thread is over, to its very last step.
+    qz::release_holds(state->held);
+    state->selection_made = false;
     state->domain_slot = -1;
+    state->lang_slot = 0;
     state->locale = estrndup("en", 2);
     state->locale_len = 2;
     state->selected = nullptr;
-    state->held = nullptr;
-    state->held_count = 0;
-    state->held_capacity = 0;
     state->plural_warned = nullptr;
     state->next_dir_id = 1;
     state->dir_handles = nullptr;
@@ -46,32 +58,14 @@ void thread_state_release() {
     if (state->locale != nullptr) efree(state->locale);
     state->locale = nullptr;
     state->selected = nullptr;
-    state->domain_slot = -1;
-    for (uint32_t i = 0; i < state->held_count; ++i) qz::release_catalog(state->held[i]);
-    if (state->held != nullptr) efree(state->held);
-    state->held = nullptr;
-    state->held_count = 0;
-    state->held_capacity = 0;
+    state->selection_made = false;
+    state->lang_slot = 0;
 }
 
-void thread_state_reserve_hold(thread_state* state) {
-    if (state->held_count < state->held_capacity) return;
-    uint32_t capacity = state->held_capacity == 0 ? 4 : state->held_capacity * 2;
-    state->held =
-        static_cast<qz::catalog**>(safe_erealloc(state->held, capacity, sizeof(qz::catalog*), 0));
-    state->held_capacity = capacity;
-}
+bool thread_state_reserve_hold(thread_state* state) { return qz::reserve_hold(state->held); }
 
 void thread_state_select(thread_state* state, qz::catalog* selected) noexcept {
-    bool already_held = false;
-    for (uint32_t i = 0; i < state->held_count && !already_held; ++i) {
-        already_held = state->held[i] == selected;
-    }
-    if (already_held) {
-        qz::release_catalog(selected);
-    } else {
-        state->held[state->held_count++] = selected;
-    }
+    qz::hold_catalog(state->held, selected);
     state->selected = selected;
     state->tables = qz::tables_of(*selected);
 }

@@ -4,26 +4,29 @@
 
 #include "qz_zend.h"
 #include "core/catalog.h"
+#include "core/catalog_holds.h"
 #include "core/message_lookup.h"
 
 struct dir_handle;
 
-// Per-thread, per-request record. The request start resets the first group;
-// lang_slot, tables and selected are written by a locale selection and read
-// only while domain_slot is not -1.
+// Per-thread, per-request record, reset by every request start but for the
+// held catalogs. Tables and selected are written by a locale selection and
+// read only while lang_slot is not 0.
 struct thread_state {
-    int32_t domain_slot;  // -1: nothing selected in this request
+    bool selection_made;  // a selection reached the registry in this request
+    int32_t domain_slot;  // its slot; -1 when its names name no catalog
     char* locale;         // request memory, owned
     uint32_t locale_len;
     uint32_t lang_slot;        // 0: untranslated
     qz::lookup_tables tables;  // of `selected`
     const qz::catalog* selected;
-    // Every catalog this request selected, each with a reference held until
-    // the request ends: the strings it returned live in those catalogs, and
-    // the script may keep them in its variables to the end.
-    qz::catalog** held;  // request memory
-    uint32_t held_count;
-    uint32_t held_capacity;
+    // Every catalog the request selected. Its strings are handed out
+    // without a copy, and the engine may keep one beyond every module's
+    // request end: a stream wrapper or filter registered under a
+    // translation is destroyed among the very last steps of the request.
+    // So the references go only when the thread starts its next request,
+    // when the thread ends or when the module stops. C heap.
+    qz::catalog_holds held;
     // The catalog whose unusable plural rule this request was last warned of.
     const qz::catalog* plural_warned;
     dir_handle* dir_handles;  // open listings, newest first
@@ -50,21 +53,22 @@ extern thread_state the_thread_state;
 inline thread_state* current_thread_state() { return &the_thread_state; }
 #endif
 
-// Module start and stop; request start.
+// Module start and stop (which lets go of every thread's catalogs);
+// request start, which lets go of those of the thread's previous request.
 void thread_state_allocate();
 void thread_state_free();
 void thread_state_reset();
 
-// The request's end, once the engine has destroyed its variables (which may
-// hold strings of the catalogs it selected) and no code of the request can
-// run any more: code still runs after the modules' own request ends (a
-// session's save handler, at the session module's). Closes the listings
-// left open, frees the locale text and lets go of the catalogs.
+// The request's end, once the engine has destroyed its variables and no
+// code of the request can run any more: code still runs after the modules'
+// own request ends (a session's save handler, at the session module's).
+// Closes the listings left open and frees the locale text; the catalogs
+// stay held (see `held`).
 void thread_state_release();
 
 // Room for one more held catalog, made before a selection so that taking
-// its reference cannot fail afterwards.
-void thread_state_reserve_hold(thread_state* state);
+// its reference cannot fail afterwards; false when the heap is exhausted.
+bool thread_state_reserve_hold(thread_state* state);
 
 // Makes `selected` the request's catalog; the state takes the reference the
 // selection handed over (keeping one per catalog however often selected).

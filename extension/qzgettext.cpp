@@ -2,6 +2,7 @@
 // block. The work itself lives in the qz_* files and the core library.
 
 #include "qz_functions.h"
+#include "qz_load_settings.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
 #include "qz_engine_strings.h"
@@ -73,6 +74,8 @@ PHP_INI_BEGIN()
     PHP_INI_ENTRY("qzgettext.preloadDomain", "ui", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.logLevel", "1", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.checkModified", "0", PHP_INI_ALL, nullptr)
+    PHP_INI_ENTRY("qzgettext.unusedAfter", "600", PHP_INI_ALL, nullptr)
+    PHP_INI_ENTRY("qzgettext.catalogLimit", "256M", PHP_INI_ALL, on_update_catalog_limit)
 PHP_INI_END()
 
 static const char* setting_text(const char* name, size_t name_length) {
@@ -85,13 +88,18 @@ static const char* setting_text(const char* name, size_t name_length) {
 // Loads the configured languages of the configured directory and domain
 // into the first registry slot, before any request can ask for them.
 static void preload_configured_catalogs() {
-    qz::load_settings settings;
-    settings.translation_layout = engine_string_layout();
-    settings.hasher = engine_hash;
+    qz::load_settings settings = startup_load_settings();
     qz::log_messages messages;
+    // Canonical, as a selection's directory is: a request that names the
+    // folder in any spelling (a trailing slash, a link, "./") then finds
+    // the preloaded slot instead of loading every language again.
+    const char* configured = QZ_SETTING("qzgettext.preloadDirectory");
+    char canonical[MAXPATHLEN];
+    const char* directory = configured[0] != '\0' && VCWD_REALPATH(configured, canonical) != nullptr
+                                ? canonical
+                                : configured;
     try {
-        qz::preload_catalogs(the_registry, QZ_SETTING("qzgettext.preloadDirectory"),
-                             QZ_SETTING("qzgettext.preloadDomain"),
+        qz::preload_catalogs(the_registry, directory, QZ_SETTING("qzgettext.preloadDomain"),
                              QZ_SETTING("qzgettext.preloadLanguages"), settings, messages);
     } catch (...) {
         // Out of memory at start-up: the module still loads, with what it got.
@@ -103,6 +111,7 @@ static PHP_MINIT_FUNCTION(qzgettext) {
 #if defined(ZTS) && defined(COMPILE_DL_QZGETTEXT)
     ZEND_TSRMLS_CACHE_UPDATE();
 #endif
+    translations_copied = type == MODULE_TEMPORARY;
     thread_state_allocate();
     registry_mutex_create();
     REGISTER_INI_ENTRIES();
@@ -129,8 +138,8 @@ static PHP_RINIT_FUNCTION(qzgettext) {
 }
 
 // The request's end. Not at the module's own request end: other modules
-// may run the script's code after it, and the request's variables may hold
-// strings of the catalogs it selected until the engine has destroyed them.
+// may run the script's code after it. The catalogs the request selected
+// stay held until the thread's next request (see thread_state::held).
 static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(qzgettext) {
     thread_state_release();
     return SUCCESS;

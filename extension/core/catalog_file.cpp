@@ -2,31 +2,10 @@
 
 #include <cstdlib>
 
+#include "wide_text.h"
+
 namespace qz {
 namespace {
-
-// Null when the path cannot be converted or the heap is exhausted; the two
-// are told apart by `out_of_memory`.
-qzplat::wide_char* to_wide(const char* path, bool& out_of_memory) {
-    out_of_memory = false;
-    int units = qzplat::MultiByteToWideChar(qzplat::code_page_utf8, 0, path, -1, nullptr, 0);
-    if (units <= 0) {
-        out_of_memory = qzplat::GetLastError() == qzplat::error_not_enough_memory;
-        return nullptr;
-    }
-    auto* wide = static_cast<qzplat::wide_char*>(
-        std::malloc(sizeof(qzplat::wide_char) * static_cast<size_t>(units)));
-    if (wide == nullptr) {
-        out_of_memory = true;
-        return nullptr;
-    }
-    if (qzplat::MultiByteToWideChar(qzplat::code_page_utf8, 0, path, -1, wide, units) != units) {
-        out_of_memory = qzplat::GetLastError() == qzplat::error_not_enough_memory;
-        std::free(wide);
-        return nullptr;
-    }
-    return wide;
-}
 
 uint64_t join(uint32_t high, uint32_t low) { return uint64_t{high} << 32 | low; }
 
@@ -40,7 +19,7 @@ catalog_file_result open_catalog_file(const char* path, catalog_file& file) noex
     file.identity = file_identity{};
     file.size = 0;
     bool out_of_memory = false;
-    qzplat::wide_char* wide_path = to_wide(path, out_of_memory);
+    qzplat::wide_char* wide_path = to_wide_text(path, out_of_memory);
     if (wide_path == nullptr) {
         return out_of_memory ? catalog_file_result::out_of_memory
                              : catalog_file_result::cannot_open;

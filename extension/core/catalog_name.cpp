@@ -43,18 +43,32 @@ bool names_a_device(const char* name) {
     return numbered_device(name, length);
 }
 
+// One component of a path: it names nothing beside or above its folder.
+bool stays_in_its_folder(const char* name) {
+    return std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
+}
+
 }  // namespace
 
 bool domain_names_a_catalog(const char* domain) noexcept {
-    return std::strpbrk(domain, "/\\") == nullptr && std::strcmp(domain, ".") != 0 &&
-           std::strcmp(domain, "..") != 0;
+    return *domain != '\0' && stays_in_its_folder(domain);
 }
 
 bool locale_names_a_catalog(const char* locale) noexcept {
-    if (!domain_names_a_catalog(locale)) return false;
+    if (!stays_in_its_folder(locale)) return false;
     size_t length = std::strlen(locale);
     if (length > 0 && (locale[length - 1] == '.' || locale[length - 1] == ' ')) return false;
     return !names_a_device(locale);
+}
+
+bool directory_names_catalogs(const char* directory) noexcept {
+#ifdef _WIN32
+    (void)directory;
+    return true;
+#else
+    return std::strchr(directory, '\\') == nullptr;
+#endif
 }
 
 }  // namespace qz

@@ -16,38 +16,92 @@ void reserve_one_more(std::vector<T>& items) {
 
 file_key key_of(const catalog& made) { return file_key{made.identity.volume, made.identity.index}; }
 
+slot_list& list_of(catalog_registry& registry, const domain_slot& slot) {
+    return slot.has_catalogs ? registry.with_catalogs : registry.without_catalogs;
+}
+
+void unlink(slot_list& list, domain_slot& slot) noexcept {
+    (slot.older != nullptr ? slot.older->newer : list.oldest) = slot.newer;
+    (slot.newer != nullptr ? slot.newer->older : list.newest) = slot.older;
+    slot.older = slot.newer = nullptr;
+    --list.count;
+}
+
+void link_newest(slot_list& list, domain_slot& slot) noexcept {
+    slot.older = list.newest;
+    slot.newer = nullptr;
+    (list.newest != nullptr ? list.newest->newer : list.oldest) = &slot;
+    list.newest = &slot;
+    ++list.count;
+}
+
+// A name starts reaching `reached`.
+void reach(catalog_registry& registry, domain_slot& slot, catalog* reached) noexcept {
+    if (reached == nullptr) return;
+    if (reached->names++ == 0) registry.catalog_bytes += reached->identity.size;
+    if (!slot.has_catalogs) {
+        unlink(registry.without_catalogs, slot);
+        slot.has_catalogs = true;
+        link_newest(registry.with_catalogs, slot);
+    }
+}
+
 // The name stops reaching `reached`; the slot forgets a catalog no name
 // reaches, and the name's reference goes (requests may still hold others).
-void let_go(domain_slot& slot, catalog* reached) noexcept {
+void let_go(catalog_registry& registry, domain_slot& slot, catalog* reached) noexcept {
     if (reached == nullptr) return;
     if (--reached->names == 0) {
+        registry.catalog_bytes -= reached->identity.size;
         auto found = slot.by_file.find(key_of(*reached));
         if (found != slot.by_file.end() && found->second == reached) slot.by_file.erase(found);
     }
     release_catalog(reached);
 }
 
+void forget_slot(catalog_registry& registry, domain_slot& slot) noexcept {
+    for (language_name& entry : slot.languages) {
+        let_go(registry, slot, entry.current);
+        entry.current = nullptr;
+    }
+    unlink(list_of(registry, slot), slot);
+    registry.slots.erase(slot_key{slot.directory, slot.domain});
+}
+
+bool unused(const domain_slot& slot, const domain_slot* keep, int64_t now,
+            const upkeep_settings& settings) {
+    return &slot != keep && !slot.pinned && now - slot.selected_at >= settings.unused_after;
+}
+
 }  // namespace
 
 catalog_registry::~catalog_registry() { clear_registry(*this); }
 
-int32_t find_slot(const catalog_registry& registry, const char* directory, const char* domain) {
-    auto found = registry.slot_numbers.find(slot_key{directory, domain});
-    return found == registry.slot_numbers.end() ? -1 : found->second;
+domain_slot* find_slot(const catalog_registry& registry, const char* directory,
+                       const char* domain) {
+    auto found = registry.slots.find(slot_key{directory, domain});
+    return found == registry.slots.end() ? nullptr : found->second.get();
 }
 
-int32_t add_slot(catalog_registry& registry, const char* directory, const char* domain) {
-    reserve_one_more(registry.slots);
+domain_slot& add_slot(catalog_registry& registry, const char* directory, const char* domain) {
     auto slot = std::make_unique<domain_slot>();
     slot->directory = directory;
     slot->domain = domain;
-    auto number = static_cast<int32_t>(registry.slots.size());
-    registry.slot_numbers.emplace(slot_key{directory, domain}, number);
-    registry.slots.push_back(std::move(slot));
-    return number;
+    domain_slot& added = *slot;
+    registry.slots.emplace(slot_key{added.directory, added.domain}, std::move(slot));
+    added.number = registry.next_number++;
+    link_newest(registry.without_catalogs, added);
+    return added;
 }
 
 std::string slot_key_text(const domain_slot& slot) { return slot.directory + "\n" + slot.domain; }
+
+void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) noexcept {
+    slot.selected_at = now;
+    slot_list& list = list_of(registry, slot);
+    if (list.newest == &slot) return;
+    unlink(list, slot);
+    link_newest(list, slot);
+}
 
 uint32_t find_language(const domain_slot& slot, const char* name) {
     auto found = slot.first_index.find(name);
@@ -60,29 +114,33 @@ uint32_t language_count(const domain_slot& slot) {
 
 void initialise_languages(domain_slot& slot) {
     if (slot.initialised) return;
-    add_language(slot, "en", nullptr);
+    reserve_one_more(slot.languages);
+    auto placed = slot.first_index.emplace("en", 0).first;
+    slot.languages.push_back(language_name{&placed->first, nullptr});
     slot.initialised = true;
 }
 
-uint32_t add_language(domain_slot& slot, const char* name, catalog* reached) {
+uint32_t add_language(catalog_registry& registry, domain_slot& slot, const char* name,
+                      catalog* reached) {
     reserve_one_more(slot.languages);
     auto index = static_cast<uint32_t>(slot.languages.size());
     // A name listed twice keeps its lower index for lookups by name.
     auto placed = slot.first_index.emplace(name, index).first;
     slot.languages.push_back(language_name{&placed->first, reached});
-    if (reached != nullptr) ++reached->names;
+    reach(registry, slot, reached);
     return index;
 }
 
-void switch_language(domain_slot& slot, uint32_t index, catalog* reached) noexcept {
+void switch_language(catalog_registry& registry, domain_slot& slot, uint32_t index,
+                     catalog* reached) noexcept {
     language_name& entry = slot.languages[index];
     catalog* before = entry.current;
     entry.current = reached;
-    ++reached->names;
+    reach(registry, slot, reached);
     // Other names that still reach the old catalog look at their files
     // again at their next selection.
     if (before != nullptr && before->names > 1) before->check_due = true;
-    let_go(slot, before);
+    let_go(registry, slot, before);
 }
 
 void remember_file(domain_slot& slot, catalog* made) noexcept {
@@ -94,25 +152,51 @@ void remember_file(domain_slot& slot, catalog* made) noexcept {
 
 uint32_t mark_every_catalog(catalog_registry& registry) {
     std::unordered_set<const catalog*> marked;
-    for (auto& slot : registry.slots) {
-        for (language_name& entry : slot->languages) {
-            if (entry.current == nullptr) continue;
-            entry.current->check_due = true;
-            marked.insert(entry.current);
+    for (auto& entry : registry.slots) {
+        for (language_name& name : entry.second->languages) {
+            if (name.current == nullptr) continue;
+            name.current->check_due = true;
+            marked.insert(name.current);
         }
     }
     return static_cast<uint32_t>(marked.size());
 }
 
-void clear_registry(catalog_registry& registry) noexcept {
-    for (auto& slot : registry.slots) {
-        for (language_name& entry : slot->languages) {
-            let_go(*slot, entry.current);
-            entry.current = nullptr;
-        }
+void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t now,
+                   const upkeep_settings& settings) noexcept {
+    // Slots without catalogs cost little each, but a script could make any
+    // number of them: the oldest go beyond their number.
+    for (domain_slot* slot = registry.without_catalogs.oldest;
+         slot != nullptr && registry.without_catalogs.count > settings.slots_without_catalogs;) {
+        domain_slot* next = slot->newer;
+        if (slot != keep && !slot->pinned) forget_slot(registry, *slot);
+        slot = next;
     }
-    registry.slot_numbers.clear();
-    registry.slots.clear();
+    // Slots with catalogs, least recently selected first, as long as they
+    // are unused: everything after the first used one is used too.
+    for (domain_slot* slot = registry.with_catalogs.oldest;
+         slot != nullptr && unused(*slot, keep, now, settings);) {
+        domain_slot* next = slot->newer;
+        bool over_limit = settings.catalog_bytes_limit != 0 &&
+                          registry.catalog_bytes > settings.catalog_bytes_limit;
+        bool look = settings.folder_exists != nullptr &&
+                    now - slot->folder_checked_at >= settings.unused_after;
+        if (look) slot->folder_checked_at = now;
+        if (over_limit || (look && !settings.folder_exists(slot->directory.c_str()))) {
+            forget_slot(registry, *slot);
+        }
+        slot = next;
+    }
+}
+
+void clear_registry(catalog_registry& registry) noexcept {
+    while (registry.with_catalogs.oldest != nullptr) {
+        forget_slot(registry, *registry.with_catalogs.oldest);
+    }
+    while (registry.without_catalogs.oldest != nullptr) {
+        forget_slot(registry, *registry.without_catalogs.oldest);
+    }
+    registry.next_number = 0;
 }
 
 }  // namespace qz

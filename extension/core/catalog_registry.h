@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,17 +38,30 @@ struct file_key_hash {
 // initialised, then every name in the order it was first loaded) and the
 // catalogs its names reach.
 struct domain_slot {
+    int32_t number = 0;  // in creation order, never given to another slot
     std::string directory;
     std::string domain;
     bool initialised = false;
     std::vector<language_name> languages;
     std::unordered_map<std::string, uint32_t> first_index;          // name: its lowest index
     std::unordered_map<file_key, catalog*, file_key_hash> by_file;  // newest catalog of a file
+
+    // Upkeep (tidy_registry): when a selection last named the slot, when
+    // its folder was last looked at, and its place in the registry's list
+    // of slots with catalogs or of those without (by last selection).
+    int64_t selected_at = 0;
+    int64_t folder_checked_at = 0;
+    bool pinned = false;  // the preload's slot stays while the registry lives
+    bool has_catalogs = false;
+    domain_slot* older = nullptr;
+    domain_slot* newer = nullptr;
 };
 
+// A slot's key views the slot's own names, so that finding a slot, and
+// letting one go, allocates nothing.
 struct slot_key {
-    std::string directory;
-    std::string domain;
+    std::string_view directory;
+    std::string_view domain;
     bool operator==(const slot_key& other) const {
         return directory == other.directory && domain == other.domain;
     }
@@ -55,24 +69,37 @@ struct slot_key {
 
 struct slot_key_hash {
     size_t operator()(const slot_key& key) const {
-        size_t directory = std::hash<std::string>()(key.directory);
-        return directory ^ (std::hash<std::string>()(key.domain) + 0x9e3779b97f4a7c15u +
+        size_t directory = std::hash<std::string_view>()(key.directory);
+        return directory ^ (std::hash<std::string_view>()(key.domain) + 0x9e3779b97f4a7c15u +
                             (directory << 6) + (directory >> 2));
     }
 };
 
+// Slots from the least recently selected to the most.
+struct slot_list {
+    domain_slot* oldest = nullptr;
+    domain_slot* newest = nullptr;
+    size_t count = 0;
+};
+
 // Process-wide store of every catalog read, by domain slot: one slot per
 // pair of directory and text domain, numbered from 0 in creation order.
-// Slots are never removed while the registry lives; catalogs are replaced
-// when their files change and freed when nobody holds them any more.
+// Catalogs are replaced when their files change; slots that no name can
+// reach any more, or that went unused while the registry holds more than
+// it should, are let go (tidy_registry). A catalog is freed when neither
+// the registry nor a request holds it.
 //
 // Not synchronised: callers hold the registry mutex (or run at module
 // start). Lookups never read the registry: they read catalogs, which the
 // selection hands out with a reference. Operations that allocate may throw
 // std::bad_alloc and then leave the registry as it was.
 struct catalog_registry {
-    std::vector<std::unique_ptr<domain_slot>> slots;
-    std::unordered_map<slot_key, int32_t, slot_key_hash> slot_numbers;
+    std::unordered_map<slot_key, std::unique_ptr<domain_slot>, slot_key_hash> slots;
+    slot_list with_catalogs;     // slots whose names reached a catalog
+    slot_list without_catalogs;  // slots that never loaded anything
+    int32_t next_number = 0;
+    // The sizes of the files of the catalogs the names reach, each once.
+    uint64_t catalog_bytes = 0;
 
     catalog_registry() = default;
     catalog_registry(const catalog_registry&) = delete;
@@ -80,14 +107,17 @@ struct catalog_registry {
     ~catalog_registry();
 };
 
-// The slot of the pair, or -1.
-int32_t find_slot(const catalog_registry& registry, const char* directory, const char* domain);
+// The slot of the pair, or null.
+domain_slot* find_slot(const catalog_registry& registry, const char* directory, const char* domain);
 
 // Appends a new slot for the pair, which must not have one yet.
-int32_t add_slot(catalog_registry& registry, const char* directory, const char* domain);
+domain_slot& add_slot(catalog_registry& registry, const char* directory, const char* domain);
 
 // "directory\ndomain", as messages show a slot.
 std::string slot_key_text(const domain_slot& slot);
+
+// The slot was selected at `now`: it becomes the most recently selected.
+void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) noexcept;
 
 // Index of `name` in the slot's list; 0 for "en", for a name not in the
 // list, and for every name while the list is not initialised.
@@ -101,11 +131,13 @@ void initialise_languages(domain_slot& slot);
 
 // Appends `name` reaching `reached` (whose reference the list takes) and
 // returns its index. The list must be initialised.
-uint32_t add_language(domain_slot& slot, const char* name, catalog* reached);
+uint32_t add_language(catalog_registry& registry, domain_slot& slot, const char* name,
+                      catalog* reached);
 
 // Points the name at `index` to `reached` (whose reference it takes),
 // letting go of the catalog it reached before.
-void switch_language(domain_slot& slot, uint32_t index, catalog* reached) noexcept;
+void switch_language(catalog_registry& registry, domain_slot& slot, uint32_t index,
+                     catalog* reached) noexcept;
 
 // Remembers `made` as the newest catalog of its file, for names that reach
 // the file later. Without the heap to do so, later names read it again.
@@ -114,6 +146,31 @@ void remember_file(domain_slot& slot, catalog* made) noexcept;
 // Marks every catalog the registry's names reach to be examined at its next
 // selection; how many catalogs that is.
 uint32_t mark_every_catalog(catalog_registry& registry);
+
+// When slots and their catalogs are let go.
+struct upkeep_settings {
+    // A slot not selected for this many seconds is unused: its folder is
+    // looked at (at most once in that time), and it may be let go to keep
+    // the registry under catalog_bytes_limit.
+    int64_t unused_after = 600;
+    // The most the files of the registry's catalogs may add up to before
+    // unused slots go, least recently selected first; 0: no limit.
+    uint64_t catalog_bytes_limit = 0;
+    // The most slots that never loaded anything the registry keeps (a slot
+    // costs its two names and its bookkeeping).
+    size_t slots_without_catalogs = 1024;
+    // Whether the folder of a slot is still there; null: never looked at.
+    bool (*folder_exists)(const char* directory) = nullptr;
+};
+
+// Lets go of what the registry need not keep: slots whose folder is gone
+// and that no selection named for `unused_after`; the least recently
+// selected unused slots while the catalogs exceed the limit; and the least
+// recently selected slots without catalogs beyond their number. `keep` (the
+// slot being selected) and the preload's stay. Their catalogs stay with the
+// requests that hold them. Called when the registry has grown.
+void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t now,
+                   const upkeep_settings& settings) noexcept;
 
 // Lets go of every slot and catalog: the registry is empty afterwards.
 void clear_registry(catalog_registry& registry) noexcept;

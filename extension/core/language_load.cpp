@@ -64,18 +64,26 @@ bool examination_due(const catalog& reached, const load_settings& settings) {
 
 }  // namespace
 
-uint32_t load_language(domain_slot& slot, const char* language, const load_settings& settings,
-                       log_messages& messages) {
+bool names_may_name_a_catalog(const char* language, const char* domain, log_messages& messages) {
     if (!locale_names_a_catalog(language)) {
         append_message(messages, 1, "Invalid locale name: %s", language);
-        return 0;
+        return false;
     }
-    if (!domain_names_a_catalog(slot.domain.c_str())) {
-        append_message(messages, 1, "Invalid domain name: %s", slot.domain.c_str());
-        return 0;
+    if (!domain_names_a_catalog(domain)) {
+        append_message(messages, 1, "Invalid domain name: %s", domain);
+        return false;
     }
+    return true;
+}
+
+uint32_t load_language(catalog_registry& registry, domain_slot& slot, const char* language,
+                       const load_settings& settings, log_messages& messages) {
+    if (!names_may_name_a_catalog(language, slot.domain.c_str(), messages)) return 0;
     append_message(messages, 3, "Attempting to load: language %s %d", language,
                    static_cast<int>(language_count(slot)));
+    // An empty name would read <directory>/LC_MESSAGES/<domain>.mo, a file
+    // no language names: like "en", it loads nothing.
+    if (*language == '\0') return 0;
     initialise_languages(slot);
 
     char detail[load_detail_size];
@@ -89,7 +97,7 @@ uint32_t load_language(domain_slot& slot, const char* language, const load_setti
     if (reached == nullptr) return 0;
     uint32_t index;
     try {
-        index = add_language(slot, language, reached);
+        index = add_language(registry, slot, language, reached);
     } catch (...) {
         release_catalog(reached);
         throw;
@@ -98,8 +106,8 @@ uint32_t load_language(domain_slot& slot, const char* language, const load_setti
     return index;
 }
 
-void examine_language(domain_slot& slot, uint32_t index, const load_settings& settings,
-                      log_messages& messages) {
+void examine_language(catalog_registry& registry, domain_slot& slot, uint32_t index,
+                      const load_settings& settings, log_messages& messages) {
     const language_name& entry = slot.languages[index];
     catalog* current = entry.current;
     if (current == nullptr || !examination_due(*current, settings)) return;
@@ -120,7 +128,7 @@ void examine_language(domain_slot& slot, uint32_t index, const load_settings& se
     if (same_version(file.identity, current->identity)) return;
     catalog* reached = catalog_of_file(slot, file, language, settings, messages);
     if (reached == nullptr) return;
-    switch_language(slot, index, reached);
+    switch_language(registry, slot, index, reached);
     remember_file(slot, reached);
     append_message(messages, 3, "Reloaded gettext file for: %s", language);
 }

@@ -15,7 +15,12 @@ struct load_settings {
     int64_t check_interval = 0;  // seconds between examinations of a file; 0: never
     string_layout translation_layout;
     msgid_hasher hasher = msgid_hash;  // what msgid indexes are keyed by
+    upkeep_settings upkeep;            // when unused slots are let go
 };
+
+// Whether the names may name a catalog at all; when not, the level-1
+// warning is in `messages` and nothing is to be opened or kept for them.
+bool names_may_name_a_catalog(const char* language, const char* domain, log_messages& messages);
 
 // Adds one language to a slot: the list initialised when it never was, the
 // catalog file opened, and the catalog of that file shared when another
@@ -24,15 +29,15 @@ struct load_settings {
 // nothing was recorded (the failure is reported in `messages`, and the next
 // attempt opens the file again). A name that cannot name a catalog opens
 // nothing.
-uint32_t load_language(domain_slot& slot, const char* language, const load_settings& settings,
-                       log_messages& messages);
+uint32_t load_language(catalog_registry& registry, domain_slot& slot, const char* language,
+                       const load_settings& settings, log_messages& messages);
 
 // Examines the file of the language at `index` when that is due (its
 // catalog marked, or last examined at least the interval ago) and, when the
 // file changed, reads it again with the same refusals: on success the name
 // reaches the new catalog, on failure the old one keeps serving and the
 // failure is reported in `messages`.
-void examine_language(domain_slot& slot, uint32_t index, const load_settings& settings,
-                      log_messages& messages);
+void examine_language(catalog_registry& registry, domain_slot& slot, uint32_t index,
+                      const load_settings& settings, log_messages& messages);
 
 }  // namespace qz

@@ -3,24 +3,50 @@
 #include <cstring>
 #include <string>
 
+#include "catalog_name.h"
 #include "log_format.h"
 
 namespace qz {
+namespace {
+
+// "en" is the untranslated language, and an empty name names no language.
+bool untranslated(const char* locale) { return *locale == '\0' || std::strcmp(locale, "en") == 0; }
+
+bool names_may_name_catalogs(const char* directory, const char* domain, const char* locale,
+                             log_messages& messages) {
+    if (!directory_names_catalogs(directory)) {
+        append_message(messages, 1, "Invalid directory name: %s", directory);
+        return false;
+    }
+    return untranslated(locale) ? names_may_name_a_catalog("en", domain, messages)
+                                : names_may_name_a_catalog(locale, domain, messages);
+}
+
+}  // namespace
 
 locale_selection select_in_registry(catalog_registry& registry, const char* canonical_directory,
                                     const char* domain, const char* locale,
                                     const load_settings& settings, log_messages& messages) {
-    int32_t number = find_slot(registry, canonical_directory, domain);
-    if (number < 0) number = add_slot(registry, canonical_directory, domain);
-    domain_slot& slot = *registry.slots[static_cast<size_t>(number)];
-
     locale_selection selection;
-    selection.domain_slot = number;
+    if (!names_may_name_catalogs(canonical_directory, domain, locale, messages)) {
+        append_message(messages, 3, "Locale set to: %s (0) in (-1) %s\n%s", locale,
+                       canonical_directory, domain);
+        return selection;
+    }
+    domain_slot* found = find_slot(registry, canonical_directory, domain);
+    bool grown = found == nullptr;
+    domain_slot& slot = grown ? add_slot(registry, canonical_directory, domain) : *found;
+    note_selection(registry, slot, settings.now);
+
+    selection.domain_slot = slot.number;
     uint32_t index = find_language(slot, locale);
     if (index != 0) {
-        examine_language(slot, index, settings, messages);
-    } else if (std::strcmp(locale, "en") != 0) {
-        index = load_language(slot, locale, settings, messages);
+        const catalog* before = slot.languages[index].current;
+        examine_language(registry, slot, index, settings, messages);
+        grown = slot.languages[index].current != before;
+    } else if (!untranslated(locale)) {
+        index = load_language(registry, slot, locale, settings, messages);
+        grown = grown || index != 0;
     }
     std::string key = slot_key_text(slot);
     selection.lang_slot = index;
@@ -29,7 +55,8 @@ locale_selection select_in_registry(catalog_registry& registry, const char* cano
         retain_catalog(selection.selected);
     }
     append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s", locale,
-                   static_cast<int>(index), number, key.c_str());
+                   static_cast<int>(index), selection.domain_slot, key.c_str());
+    if (grown) tidy_registry(registry, &slot, settings.now, settings.upkeep);
     return selection;
 }
 

@@ -10,18 +10,20 @@ namespace qz {
 
 // What a request needs for lookups after selecting a locale.
 struct locale_selection {
-    int32_t domain_slot = -1;
+    int32_t domain_slot = -1;     // -1: names that name no catalog keep no slot
     uint32_t lang_slot = 0;       // 0: untranslated
     catalog* selected = nullptr;  // when lang_slot is not 0: with a reference for the caller
 };
 
 // The registry part of qzsetlocale, for an already canonical directory:
 // find or create the slot, load the language on first use (or examine its
-// file when that is due), and say what the request translates with. Returns
-// the language index (0 = untranslated). Every message, the closing
-// "Locale set to: ..." included, is appended to `messages` for the caller to
-// emit after it has released the mutex. The caller holds the registry
-// mutex. May throw std::bad_alloc, leaving the registry usable.
+// file when that is due), and say what the request translates with. Names
+// that cannot name a catalog are refused before anything is created, so
+// that they keep nothing. Returns the language index (0 = untranslated).
+// Every message, the closing "Locale set to: ..." included, is appended to
+// `messages` for the caller to emit after it has released the mutex. The
+// caller holds the registry mutex. May throw std::bad_alloc, leaving the
+// registry usable.
 locale_selection select_in_registry(catalog_registry& registry, const char* canonical_directory,
                                     const char* domain, const char* locale,
                                     const load_settings& settings, log_messages& messages);

@@ -10,14 +10,17 @@ namespace qz {
 void preload_catalogs(catalog_registry& registry, const char* directory, const char* domain,
                       const char* languages, const load_settings& settings,
                       log_messages& messages) {
-    // The registry is empty at module start: no search, the slot is new.
-    domain_slot& slot = *registry.slots[static_cast<size_t>(add_slot(registry, directory, domain))];
+    // The registry is empty at module start: no search, the slot is new. It
+    // stays while the registry lives, used or not.
+    domain_slot& slot = add_slot(registry, directory, domain);
+    slot.pinned = true;
     initialise_languages(slot);
 
     std::string list = languages;
     append_message(messages, 3, "Attempting to load: languages %s", list.c_str());
     char* cursor = &list[0];
-    while (char* name = next_language(cursor)) load_language(slot, name, settings, messages);
+    while (char* name = next_language(cursor))
+        load_language(registry, slot, name, settings, messages);
 }
 
 }  // namespace qz

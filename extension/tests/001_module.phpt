@@ -22,12 +22,14 @@ ksort($settings);
 foreach ($settings as $name => $setting) {
     printf("%s = %s (access %d)\n", $name, var_export($setting['global_value'], true), $setting['access']);
 }
-// Every setting can be changed by a script.
+// Every setting can be changed by a script; a size must be one.
 foreach (array_keys($settings) as $name) {
-    var_dump(ini_set($name, 'x') !== false && ini_get($name) === 'x');
+    $value = $name === 'qzgettext.catalogLimit' ? '64M' : 'x';
+    var_dump(ini_set($name, $value) !== false && ini_get($name) === $value);
 }
+var_dump(ini_set('qzgettext.catalogLimit', '12 apples'), ini_get('qzgettext.catalogLimit'));
 ?>
---EXPECT--
+--EXPECTF--
 bool(true)
 string(3) "1.1"
 qzgettext(): 0 required, returns undeclared
@@ -42,13 +44,21 @@ qzngettext(string $singular, string $plural, int $n): 3 required, returns string
 qzpgettext(string $context, string $msgid): 2 required, returns string
 qznpgettext(string $context, string $singular, string $plural, int $n): 4 required, returns string
 qzreloadcatalogs(): 0 required, returns int
+qzgettext.catalogLimit = '256M' (access 7)
 qzgettext.checkModified = '0' (access 7)
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)
 qzgettext.preloadLanguages = 'zh,ko,ja' (access 7)
+qzgettext.unusedAfter = '600' (access 7)
 bool(true)
 bool(true)
 bool(true)
 bool(true)
 bool(true)
+bool(true)
+bool(true)
+
+Warning: ini_set(): Invalid "qzgettext.catalogLimit" setting. Invalid quantity "12 apples"%s in %s on line %d
+bool(false)
+string(3) "64M"

@@ -22,8 +22,10 @@ qzgettext
 qzgettext support => enabled
 
 Directive => Local Value => Master Value
+qzgettext.catalogLimit => 256M => 256M
 qzgettext.checkModified => 0 => 0
 qzgettext.logLevel => 2 => 1
 qzgettext.preloadDirectory => locale/ => locale/
 qzgettext.preloadDomain => ui => ui
 qzgettext.preloadLanguages => no value => no value
+qzgettext.unusedAfter => 600 => 600

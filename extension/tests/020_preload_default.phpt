@@ -1,5 +1,5 @@
 --TEST--
-Start-up preload with the default settings: locale/ relative to the working folder, domain ui, zh, ko and ja
+Start-up preload with the default settings: locale/ relative to the working folder, canonicalised, so that a request naming the folder finds the preloaded languages; domain ui, zh, ko and ja
 --EXTENSIONS--
 qzgettext
 --SKIPIF--
@@ -17,8 +17,8 @@ foreach (['zh' => '你好', 'ko' => '안녕하세요', 'ja' => 'こんにちは'
 }
 $script = <<<'PHP'
 set_error_handler(function ($type, $message) { echo "  warning: ", strtok($message, "\n"), "\n"; return true; });
-// The preloaded slot is keyed by the text "locale/"; a selection keys its
-// slot by the canonical path, so it gets a slot of its own and loads again.
+// The preloaded slot is keyed by the canonical path of "locale/", as a
+// selection's is: the request loads nothing.
 $index = qzsetlocale('ko', 'ui', 'locale/');
 $hello = qzgettext('Hello');
 echo "request: ko => $index, $hello\n";
@@ -45,21 +45,20 @@ echo qz_run_php([], 'echo "request\n";', $base);
   startup: Attempting to load: language zh 1
   startup: Attempting to load: language ko 2
   startup: Attempting to load: language ja 3
-  warning: qzsetlocale(): Attempting to load: language ko 0
-  warning: qzsetlocale(): Locale set to: ko (1) in (1) %spreload_default.scratch%clocale
+  warning: qzsetlocale(): Locale set to: ko (2) in (0) %spreload_default.scratch%clocale
   warning: qzgettext(): key is Hello, keylen is 5
-  warning: qzgettext(): Using locale 1 in directoryDomain 1
-request: ko => 1, 안녕하세요
+  warning: qzgettext(): Using locale 2 in directoryDomain 0
+request: ko => 2, 안녕하세요
 == default level: silent when every catalog loads
-request: ko => 1, 안녕하세요
+request: ko => 2, 안녕하세요
 == level 2, ko missing
-  startup: Failed to open gettext file for: ko Filename: locale\ko\LC_MESSAGES\ui.mo
+  startup: Failed to open gettext file for: ko Filename: %spreload_default.scratch\locale\ko\LC_MESSAGES\ui.mo
 request
 == level 3, ko missing
   startup: Attempting to load: languages zh,ko,ja
   startup: Attempting to load: language zh 1
   startup: Attempting to load: language ko 2
-  startup: Failed to open gettext file for: ko Filename: locale\ko\LC_MESSAGES\ui.mo
+  startup: Failed to open gettext file for: ko Filename: %spreload_default.scratch\locale\ko\LC_MESSAGES\ui.mo
   startup: Attempting to load: language ja 2
 request
 == level 1, ja big-endian

@@ -309,14 +309,18 @@ void check_registry_after(const catalog_tree& tree, const catalog_registry& regi
             EXPECT_EQ(attempts, 1) << "a catalog is read once per slot and language";
             int slot =
                 records[0].slot_seen[static_cast<size_t>(c.directory * domain_count + c.domain)];
-            const domain_slot& s = *registry.slots[static_cast<size_t>(slot)];
-            EXPECT_EQ(find_language(s, c.name.c_str()), static_cast<uint32_t>(index));
+            const domain_slot* s = nullptr;
+            for (const auto& entry : registry.slots) {
+                if (entry.second->number == slot) s = entry.second.get();
+            }
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(find_language(*s, c.name.c_str()), static_cast<uint32_t>(index));
         } else {
             EXPECT_EQ(attempts, selections) << "a failed language is tried on every selection";
         }
     }
     for (const auto& slot : registry.slots) {
-        EXPECT_EQ(language_count(*slot), static_cast<uint32_t>(loadable_count + 1));
+        EXPECT_EQ(language_count(*slot.second), static_cast<uint32_t>(loadable_count + 1));
     }
 }
 

@@ -25,10 +25,11 @@ TEST(CatalogName, LocalesThatLeaveOrAlterTheirFolderNameNone) {
 }
 
 TEST(CatalogName, DomainsMayEndInDotsButNotLeaveTheFolder) {
-    for (const char* domain : {"ui", "ui.", "messages", "CON", ""}) {
+    for (const char* domain : {"ui", "ui.", "messages", "CON"}) {
         EXPECT_TRUE(domain_names_a_catalog(domain)) << domain;
     }
-    for (const char* domain : {"../ui", "a/b", "a\\b", ".", ".."}) {
+    // An empty domain would name a hidden ".mo" file no domain names.
+    for (const char* domain : {"../ui", "a/b", "a\\b", ".", "..", ""}) {
         EXPECT_FALSE(domain_names_a_catalog(domain)) << domain;
     }
 }

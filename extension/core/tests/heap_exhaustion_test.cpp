@@ -122,7 +122,7 @@ TEST(HeapExhaustion, FailedSelectionLeavesARegistryThatWorks) {
                 release_catalog(retry.selection.selected);
             }
             EXPECT_EQ(registry.slots.size(), 1u);
-            EXPECT_EQ(language_count(*registry.slots[0]), 3u);
+            EXPECT_EQ(language_count(*registry.slots.begin()->second), 3u);
             return refused;
         });
     }
@@ -146,7 +146,7 @@ TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
             refused = heap.refused();
         }
         if (!registry.slots.empty()) {
-            const domain_slot& slot = *registry.slots[0];
+            const domain_slot& slot = *registry.slots.begin()->second;
             for (uint32_t i = 1; i < language_count(slot); ++i) {
                 const std::string name = *slot.languages[i].name;
                 attempted_selection attempt = select_catching(registry, dir.path(), name.c_str());

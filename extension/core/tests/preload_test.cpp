@@ -70,7 +70,7 @@ struct preload_fixture : ::testing::Test {
         preload_catalogs(registry, directory().c_str(), domain.c_str(), languages.c_str(),
                          load_settings{}, messages);
     }
-    const domain_slot& slot() const { return *registry.slots[0]; }
+    const domain_slot& slot() const { return *registry.slots.begin()->second; }
     std::vector<std::string> languages() const {
         std::vector<std::string> names;
         for (const language_name& entry : slot().languages) names.push_back(*entry.name);
@@ -174,11 +174,13 @@ TEST_F(preload_fixture, OneAttemptPerListedNameEmptyOnesIncluded) {
     }
 }
 
-TEST_F(preload_fixture, EmptyNameLooksDirectlyUnderTheDirectory) {
+TEST_F(preload_fixture, EmptyNameOpensNothing) {
+    // <directory>/LC_MESSAGES/ui.mo is a file no language names.
+    dir.write_catalog("", "ui", write_mo({{"Hello", "Hallo"}}));
     preload("");
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[2].text, "Failed to open gettext file for:  Filename: " +
-                                    backslashed(dir.path() + "//LC_MESSAGES/ui.mo"));
+    EXPECT_EQ(log_lines(messages), (std::vector<log_line>{{3, "Attempting to load: languages "},
+                                                          {3, "Attempting to load: language  1"}}));
+    EXPECT_EQ(languages(), (std::vector<std::string>{"en"}));
 }
 
 TEST_F(preload_fixture, DuplicatesAndEnglishLoadLikeAnyOtherName) {

@@ -38,7 +38,7 @@ struct selection_fixture : ::testing::Test {
     std::string tried(const std::string& language) const {
         return backslashed(dir.catalog_path(language, "ui"));
     }
-    const qz::domain_slot& slot(int32_t number = 0) const {
-        return *registry.slots[static_cast<size_t>(number)];
+    const qz::domain_slot& slot(const std::string& domain = "ui") const {
+        return *qz::find_slot(registry, dir.path().c_str(), domain.c_str());
     }
 };

@@ -100,6 +100,17 @@ int run_requests(const run_plan& plan, int thread, int first, int last, int phas
     return request;
 }
 
+// Memory is measured while the request threads wait between requests. A
+// request's catalogs stay held until its thread starts another request, so
+// each thread starts one that does nothing first: what is measured is then
+// what the registry and the requests under way hold.
+void let_go_of_previous_request(thread_result& result) {
+    if (engine_run_empty_request() != 0) {
+        ++result.failed_requests;
+        keep_sample(result, "an empty request did not start");
+    }
+}
+
 // A long-lived request thread. The gate lines every thread up before its
 // first request and holds them still while the host measures memory; in
 // the first request, the opening gate lets the script make each of its
@@ -116,11 +127,13 @@ void steady_thread(run_plan& plan, int thread, thread_gate& gate, thread_result&
     gate_leave(*plan.opening_gate);
     int next = run_requests(plan, thread, 1, replacing ? INT_MAX : options.warmup, warmup_phase,
                             plan.warmup_over, result);
+    let_go_of_previous_request(result);
     gate_pass(gate);  // warmed up: measured now
     gate_pass(gate);
     const bool open_ended = replacing || options.seconds > 0;
     run_requests(plan, thread, next, open_ended ? INT_MAX : options.requests, measured_phase,
                  plan.measured_over, result);
+    let_go_of_previous_request(result);
     gate_pass(gate);  // done: measured again
     gate_pass(gate);
     engine_set_sink(nullptr);

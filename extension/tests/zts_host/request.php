@@ -6,6 +6,10 @@ require_once __DIR__ . '/checks.inc';
 require_once __DIR__ . '/listings.inc';
 $config = require __DIR__ . '/config.php';
 
+final class quiet_filter extends php_user_filter
+{
+}
+
 $thread = (int) $_SERVER['QZ_THREAD'];
 $request = (int) $_SERVER['QZ_REQUEST'];
 $tally = new tally();
@@ -48,6 +52,16 @@ if ($request === 0) {
         [$directory, $domain, $locale] = $combinations[($request * 5 + $k + $thread * 7) % $count];
         select_and_look_up($tally, $config, $directory, $domain, $locale);
     }
+}
+
+// The engine keeps a stream filter's name until the very last steps of the
+// request's end, after every module's own: a translation registered as one
+// must outlive its catalog's replacement by another thread meanwhile.
+$header = qzgettext('');
+if ($header !== '') {
+    $tally->where = '[filter name]';
+    check($tally, 'registered', stream_filter_register($header, quiet_filter::class), true);
+    check($tally, 'listed', in_array($header, stream_get_filters(), true), true);
 }
 
 // A directory that cannot be canonicalised ends the selection.

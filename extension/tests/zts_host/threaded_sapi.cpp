@@ -139,6 +139,12 @@ void engine_thread_attach() { ts_resource(0); }
 
 void engine_thread_detach() { ts_free_thread(); }
 
+int engine_run_empty_request() {
+    const int status = php_request_startup() == FAILURE ? -1 : 0;
+    php_request_shutdown(nullptr);
+    return status;
+}
+
 int engine_run_request(const char* script, int thread, int request, int phase, bool leak_canary) {
     current_thread = thread;
     current_request = request;

@@ -46,3 +46,8 @@ void engine_thread_detach();
 // unreleased, which the debug engine must report at request end.
 // 0 when the request started and the script ran to its end.
 int engine_run_request(const char* script, int thread, int request, int phase, bool leak_canary);
+
+// A request that runs no script, as a server's next request on the thread
+// starts: the module lets go then of what the thread's previous request
+// held to its very end. 0 when it started.
+int engine_run_empty_request();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "qz_zend.h"
+#include "core/language_load.h"
+
+// What loading, examining and letting go of catalogs needs, as the
+// settings stand now: qzgettext.checkModified, qzgettext.unusedAfter,
+// qzgettext.catalogLimit, the clock, and the engine's string layout and
+// hash.
+qz::load_settings current_load_settings();
+
+// The engine's layout and hash alone, for loads at module start.
+qz::load_settings startup_load_settings();
+
+// Refuses a qzgettext.catalogLimit that is no size, with the engine's own
+// warning (as memory_limit does).
+ZEND_INI_MH(on_update_catalog_limit);
