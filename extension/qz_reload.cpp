@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "qz_functions.h"
 #include "qz_registry_lock.h"
 
@@ -7,12 +9,11 @@
 PHP_FUNCTION(qzreloadcatalogs) {
     ZEND_PARSE_PARAMETERS_NONE();
     uint32_t marked = 0;
-    registry_lock();
+    std::lock_guard<qz::registry_mutex> held(the_registry_mutex());
     try {
         marked = qz::mark_every_catalog(the_registry);
     } catch (...) {
         // Out of memory while counting: every catalog is marked all the same.
     }
-    registry_unlock();
     RETURN_LONG(static_cast<zend_long>(marked));
 }

@@ -16,22 +16,19 @@ static void forget_selection(thread_state* state) {
     state->lang_slot = 0;
 }
 
-// Selection under the registry lock; the messages come back collected.
-// An allocation failure inside must not unwind through the engine's C
-// frames (nor leave the lock held), so it ends as a failed selection.
-static bool select_locked(const char* canonical_directory, const char* domain, const char* locale,
-                          const qz::load_settings& settings, qz::locale_selection& selection,
-                          qz::log_messages& messages) {
-    bool selected = true;
-    registry_lock();
+// The selection, which takes the registry's mutex; the messages come back
+// collected. An allocation failure inside must not unwind through the
+// engine's C frames, so it ends as a failed selection.
+static bool select_catalog(const char* canonical_directory, const char* domain, const char* locale,
+                           const qz::load_settings& settings, qz::locale_selection& selection,
+                           qz::log_messages& messages) {
     try {
-        selection = qz::select_in_registry(the_registry, canonical_directory, domain, locale,
-                                           settings, messages);
+        selection = qz::select_in_registry(the_registry, the_registry_mutex(), canonical_directory,
+                                           domain, locale, settings, messages);
+        return true;
     } catch (...) {
-        selected = false;
+        return false;
     }
-    registry_unlock();
-    return selected;
 }
 
 // qzsetlocale(locale, domain, directory): the language index in force for
@@ -73,7 +70,7 @@ PHP_FUNCTION(qzsetlocale) {
     qz::locale_selection selection;
     qz::log_messages messages;
     bool selected = thread_state_reserve_hold(state) &&
-                    select_locked(canonical, domain, locale, settings, selection, messages);
+                    select_catalog(canonical, domain, locale, settings, selection, messages);
     efree(canonical);
 
     if (!selected) {
@@ -85,7 +82,7 @@ PHP_FUNCTION(qzsetlocale) {
         if (selection.selected != nullptr) thread_state_select(state, selection.selected);
     }
 
-    // Only now, with the lock released and the selection complete, may a
+    // Only now, with the mutex released and the selection complete, may a
     // warning run an error handler, which may well select again.
     emit_request_messages(messages);
 

@@ -67,9 +67,8 @@ void forget_slot(catalog_registry& registry, domain_slot& slot) noexcept {
     registry.slots.erase(slot_key{slot.directory, slot.domain});
 }
 
-bool unused(const domain_slot& slot, const domain_slot* keep, int64_t now,
-            const upkeep_settings& settings) {
-    return &slot != keep && !slot.pinned && now - slot.selected_at >= settings.unused_after;
+bool stays(const domain_slot& slot, const domain_slot* keep) {
+    return &slot == keep || slot.pinned || slot.busy != 0;
 }
 
 }  // namespace
@@ -169,21 +168,23 @@ void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t 
     for (domain_slot* slot = registry.without_catalogs.oldest;
          slot != nullptr && registry.without_catalogs.count > settings.slots_without_catalogs;) {
         domain_slot* next = slot->newer;
-        if (slot != keep && !slot->pinned) forget_slot(registry, *slot);
+        if (!stays(*slot, keep)) forget_slot(registry, *slot);
         slot = next;
     }
     // Slots with catalogs, least recently selected first, as long as they
     // are unused: everything after the first used one is used too.
-    for (domain_slot* slot = registry.with_catalogs.oldest;
-         slot != nullptr && unused(*slot, keep, now, settings);) {
+    for (domain_slot* slot = registry.with_catalogs.oldest; slot != nullptr;) {
         domain_slot* next = slot->newer;
-        bool over_limit = settings.catalog_bytes_limit != 0 &&
-                          registry.catalog_bytes > settings.catalog_bytes_limit;
-        bool look = settings.folder_exists != nullptr &&
-                    now - slot->folder_checked_at >= settings.unused_after;
-        if (look) slot->folder_checked_at = now;
-        if (over_limit || (look && !settings.folder_exists(slot->directory.c_str()))) {
-            forget_slot(registry, *slot);
+        if (now - slot->selected_at < settings.unused_after) break;
+        if (!stays(*slot, keep)) {
+            bool over_limit = settings.catalog_bytes_limit != 0 &&
+                              registry.catalog_bytes > settings.catalog_bytes_limit;
+            bool look = settings.folder_exists != nullptr &&
+                        now - slot->folder_checked_at >= settings.unused_after;
+            if (look) slot->folder_checked_at = now;
+            if (over_limit || (look && !settings.folder_exists(slot->directory.c_str()))) {
+                forget_slot(registry, *slot);
+            }
         }
         slot = next;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog.h"
+#include "pending_load.h"
 
 namespace qz {
 
@@ -45,6 +46,13 @@ struct domain_slot {
     std::vector<language_name> languages;
     std::unordered_map<std::string, uint32_t> first_index;          // name: its lowest index
     std::unordered_map<file_key, catalog*, file_key_hash> by_file;  // newest catalog of a file
+
+    // Files read while the registry is unlocked, by the name being loaded
+    // and by the file being read: other selections wait for them. A slot
+    // with loads under way, or selections waiting, stays (`busy`).
+    std::unordered_map<std::string, pending_load_ref> loading_names;
+    std::unordered_map<file_key, pending_load_ref, file_key_hash> loading_files;
+    uint32_t busy = 0;
 
     // Upkeep (tidy_registry): when a selection last named the slot, when
     // its folder was last looked at, and its place in the registry's list

@@ -1,5 +1,9 @@
 #include "language_load.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "catalog_name.h"
 #include "log_format.h"
 #include "mo_loader.h"
@@ -21,18 +25,108 @@ void report_failure(int result, const char* language, const char* detail, log_me
     }
 }
 
-// The catalog of the opened file: the slot's own when it already holds this
-// version of the file, else one read now, sharing the msgids of a catalog of
-// the slot that has the same. Null after a reported failure; otherwise the
-// caller gets a reference.
-catalog* catalog_of_file(domain_slot& slot, catalog_file& file, const char* language,
-                         const load_settings& settings, log_messages& messages) {
-    auto known = slot.by_file.find(file_key{file.identity.volume, file.identity.index});
-    if (known != slot.by_file.end() && same_version(known->second->identity, file.identity)) {
-        retain_catalog(known->second);
-        return known->second;
+// Registry mutex released for what takes long: opening and reading a file,
+// waiting for another selection's load. Taken again when the scope ends,
+// whatever ends it.
+class unlocked_scope {
+public:
+    explicit unlocked_scope(registry_mutex& mutex) : mutex_(mutex) { mutex_.unlock(); }
+    ~unlocked_scope() { mutex_.lock(); }
+    unlocked_scope(const unlocked_scope&) = delete;
+    unlocked_scope& operator=(const unlocked_scope&) = delete;
+
+private:
+    registry_mutex& mutex_;
+};
+
+// Keeps the slot in the registry while the mutex is released.
+class busy_slot {
+public:
+    explicit busy_slot(domain_slot& slot) : slot_(slot) { ++slot_.busy; }
+    ~busy_slot() { --slot_.busy; }
+    busy_slot(const busy_slot&) = delete;
+    busy_slot& operator=(const busy_slot&) = delete;
+
+private:
+    domain_slot& slot_;
+};
+
+// Waits for a load another selection runs; whether it succeeded.
+bool wait_for(registry_mutex& mutex, domain_slot& slot, const pending_load_ref& pending,
+              log_messages& messages) {
+    busy_slot stays(slot);
+    unlocked_scope unlocked(mutex);
+    return pending->wait(messages);
+}
+
+// A file this selection reads with the mutex released: known under the
+// name it loads (if any) and, once opened, under its file, so that other
+// selections of either wait for it. Finished and forgotten when it goes,
+// as failed unless it succeeded; only ever changed with the mutex held.
+class load_job {
+public:
+    load_job(domain_slot& slot, const char* name)
+        : slot_(slot), stays_(slot), pending_(std::make_shared<pending_load>()) {
+        if (name != nullptr) {
+            name_ = name;
+            slot_.loading_names.emplace(name_, pending_);
+            named_ = true;
+        }
     }
 
+    ~load_job() {
+        if (!finished_) pending_->finish(false, log_messages{});
+        if (named_) slot_.loading_names.erase(name_);
+        if (reading_) slot_.loading_files.erase(file_);
+    }
+
+    load_job(const load_job&) = delete;
+    load_job& operator=(const load_job&) = delete;
+
+    void reading(const file_key& file) {
+        slot_.loading_files.emplace(file, pending_);
+        file_ = file;
+        reading_ = true;
+    }
+
+    // Waiters see the catalog in the registry, or these messages.
+    void finish(bool loaded, const log_messages& failure) noexcept {
+        pending_->finish(loaded, failure);
+        finished_ = true;
+    }
+
+private:
+    domain_slot& slot_;
+    busy_slot stays_;
+    pending_load_ref pending_;
+    std::string name_;
+    file_key file_{};
+    bool named_ = false;
+    bool reading_ = false;
+    bool finished_ = false;
+};
+
+// The catalogs of the slot, each with a reference, whose msgid tables a new
+// catalog may share: compared with the mutex released.
+std::vector<catalog*> msgid_candidates(const domain_slot& slot) {
+    std::vector<catalog*> candidates;
+    candidates.reserve(slot.by_file.size());
+    for (const auto& known : slot.by_file) {
+        retain_catalog(known.second);
+        candidates.push_back(known.second);
+    }
+    return candidates;
+}
+
+void release_all(std::vector<catalog*>& catalogs) noexcept {
+    for (catalog* held : catalogs) release_catalog(held);
+    catalogs.clear();
+}
+
+// Reads an opened file into a catalog, sharing the msgids of a candidate
+// that has the same. No registry access: the mutex is released meanwhile.
+catalog* read_catalog(catalog_file& file, const std::vector<catalog*>& candidates,
+                      const char* language, const load_settings& settings, log_messages& messages) {
     char detail[load_detail_size];
     mo_contents contents;
     int result = read_mo_file(file, settings.translation_layout, contents, detail);
@@ -41,9 +135,9 @@ catalog* catalog_of_file(domain_slot& slot, catalog_file& file, const char* lang
         return nullptr;
     }
     msgid_table* shared = nullptr;
-    for (const auto& other : slot.by_file) {
-        if (same_msgids(other.second->msgids->strings, contents.msgids)) {
-            shared = other.second->msgids;
+    for (const catalog* other : candidates) {
+        if (same_msgids(other->msgids->strings, contents.msgids)) {
+            shared = other->msgids;
             break;
         }
     }
@@ -54,6 +148,41 @@ catalog* catalog_of_file(domain_slot& slot, catalog_file& file, const char* lang
         return nullptr;
     }
     made->checked_at = settings.now;
+    return made;
+}
+
+// The catalog of the opened file: the slot's own when it already holds this
+// version of the file, the one another selection is reading when it reads
+// this file, else one read now with the mutex released. Null after a
+// reported failure; otherwise the caller gets a reference.
+catalog* catalog_for_file(registry_mutex& mutex, domain_slot& slot, load_job& job,
+                          catalog_file& file, const char* language, const load_settings& settings,
+                          log_messages& messages) {
+    const file_key key{file.identity.volume, file.identity.index};
+    for (;;) {
+        auto known = slot.by_file.find(key);
+        if (known != slot.by_file.end() && same_version(known->second->identity, file.identity)) {
+            retain_catalog(known->second);
+            return known->second;
+        }
+        auto reading = slot.loading_files.find(key);
+        if (reading == slot.loading_files.end()) break;
+        // It may read this very version: look again once it is done.
+        pending_load_ref other = reading->second;
+        log_messages theirs;
+        wait_for(mutex, slot, other, theirs);
+    }
+    job.reading(key);
+    std::vector<catalog*> candidates = msgid_candidates(slot);
+    unlocked_scope unlocked(mutex);
+    catalog* made = nullptr;
+    try {
+        made = read_catalog(file, candidates, language, settings, messages);
+    } catch (...) {
+        release_all(candidates);
+        throw;
+    }
+    release_all(candidates);
     return made;
 }
 
@@ -76,9 +205,17 @@ bool names_may_name_a_catalog(const char* language, const char* domain, log_mess
     return true;
 }
 
-uint32_t load_language(catalog_registry& registry, domain_slot& slot, const char* language,
-                       const load_settings& settings, log_messages& messages) {
+uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+                       const char* language, const load_settings& settings,
+                       log_messages& messages) {
     if (!names_may_name_a_catalog(language, slot.domain.c_str(), messages)) return 0;
+    auto loading = slot.loading_names.find(language);
+    if (loading != slot.loading_names.end()) {
+        // Another selection loads this name: its result is this one's.
+        pending_load_ref other = loading->second;
+        return wait_for(mutex, slot, other, messages) ? find_language(slot, language) : 0;
+    }
+    const size_t first_message = messages.size();
     append_message(messages, 3, "Attempting to load: language %s %d", language,
                    static_cast<int>(language_count(slot)));
     // An empty name would read <directory>/LC_MESSAGES/<domain>.mo, a file
@@ -86,15 +223,25 @@ uint32_t load_language(catalog_registry& registry, domain_slot& slot, const char
     if (*language == '\0') return 0;
     initialise_languages(slot);
 
+    load_job job(slot, language);
     char detail[load_detail_size];
     catalog_file file;
-    int opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail);
+    int opened;
+    {
+        unlocked_scope unlocked(mutex);
+        opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail);
+    }
+    catalog* reached = nullptr;
     if (opened != load_ok) {
         report_failure(opened, language, detail, messages);
+    } else {
+        reached = catalog_for_file(mutex, slot, job, file, language, settings, messages);
+    }
+    if (reached == nullptr) {
+        job.finish(false, log_messages(messages.begin() + static_cast<ptrdiff_t>(first_message),
+                                       messages.end()));
         return 0;
     }
-    catalog* reached = catalog_of_file(slot, file, language, settings, messages);
-    if (reached == nullptr) return 0;
     uint32_t index;
     try {
         index = add_language(registry, slot, language, reached);
@@ -103,33 +250,42 @@ uint32_t load_language(catalog_registry& registry, domain_slot& slot, const char
         throw;
     }
     remember_file(slot, reached);
+    job.finish(true, log_messages{});
     return index;
 }
 
-void examine_language(catalog_registry& registry, domain_slot& slot, uint32_t index,
-                      const load_settings& settings, log_messages& messages) {
-    const language_name& entry = slot.languages[index];
-    catalog* current = entry.current;
+void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+                      uint32_t index, const load_settings& settings, log_messages& messages) {
+    catalog* current = slot.languages[index].current;
     if (current == nullptr || !examination_due(*current, settings)) return;
-    const char* language = entry.name->c_str();
+    // The name's string lives as long as the slot, which the job keeps.
+    const char* language = slot.languages[index].name->c_str();
 
     // Looked at now, whatever the outcome: a failure is reported once per
-    // interval, not at every selection.
+    // interval, not at every selection, and selections meanwhile serve
+    // the catalog as it is.
     current->checked_at = settings.now;
     current->check_due = false;
+    const file_identity before = current->identity;
 
+    load_job job(slot, nullptr);
     char detail[load_detail_size];
     catalog_file file;
-    int opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail);
+    int opened;
+    {
+        unlocked_scope unlocked(mutex);
+        opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail);
+    }
     if (opened != load_ok) {
         report_failure(opened, language, detail, messages);
         return;
     }
-    if (same_version(file.identity, current->identity)) return;
-    catalog* reached = catalog_of_file(slot, file, language, settings, messages);
+    if (same_version(file.identity, before)) return;
+    catalog* reached = catalog_for_file(mutex, slot, job, file, language, settings, messages);
     if (reached == nullptr) return;
     switch_language(registry, slot, index, reached);
     remember_file(slot, reached);
+    job.finish(true, log_messages{});
     append_message(messages, 3, "Reloaded gettext file for: %s", language);
 }
 

@@ -1,7 +1,7 @@
 #include "locale_selection.h"
 
 #include <cstring>
-#include <string>
+#include <mutex>
 
 #include "catalog_name.h"
 #include "log_format.h"
@@ -24,15 +24,17 @@ bool names_may_name_catalogs(const char* directory, const char* domain, const ch
 
 }  // namespace
 
-locale_selection select_in_registry(catalog_registry& registry, const char* canonical_directory,
-                                    const char* domain, const char* locale,
-                                    const load_settings& settings, log_messages& messages) {
+locale_selection select_in_registry(catalog_registry& registry, registry_mutex& mutex,
+                                    const char* canonical_directory, const char* domain,
+                                    const char* locale, const load_settings& settings,
+                                    log_messages& messages) {
     locale_selection selection;
     if (!names_may_name_catalogs(canonical_directory, domain, locale, messages)) {
         append_message(messages, 3, "Locale set to: %s (0) in (-1) %s\n%s", locale,
                        canonical_directory, domain);
         return selection;
     }
+    std::lock_guard<registry_mutex> held(mutex);
     domain_slot* found = find_slot(registry, canonical_directory, domain);
     bool grown = found == nullptr;
     domain_slot& slot = grown ? add_slot(registry, canonical_directory, domain) : *found;
@@ -42,22 +44,30 @@ locale_selection select_in_registry(catalog_registry& registry, const char* cano
     uint32_t index = find_language(slot, locale);
     if (index != 0) {
         const catalog* before = slot.languages[index].current;
-        examine_language(registry, slot, index, settings, messages);
+        examine_language(registry, mutex, slot, index, settings, messages);
         grown = slot.languages[index].current != before;
     } else if (!untranslated(locale)) {
-        index = load_language(registry, slot, locale, settings, messages);
+        index = load_language(registry, mutex, slot, locale, settings, messages);
         grown = grown || index != 0;
     }
-    std::string key = slot_key_text(slot);
     selection.lang_slot = index;
     if (index != 0) {
         selection.selected = slot.languages[index].current;
         retain_catalog(selection.selected);
     }
-    append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s", locale,
-                   static_cast<int>(index), selection.domain_slot, key.c_str());
+    append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s\n%s", locale,
+                   static_cast<int>(index), selection.domain_slot, slot.directory.c_str(),
+                   slot.domain.c_str());
     if (grown) tidy_registry(registry, &slot, settings.now, settings.upkeep);
     return selection;
+}
+
+locale_selection select_in_registry(catalog_registry& registry, const char* canonical_directory,
+                                    const char* domain, const char* locale,
+                                    const load_settings& settings, log_messages& messages) {
+    unshared_registry alone;
+    return select_in_registry(registry, alone, canonical_directory, domain, locale, settings,
+                              messages);
 }
 
 }  // namespace qz

@@ -21,9 +21,16 @@ struct locale_selection {
 // that cannot name a catalog are refused before anything is created, so
 // that they keep nothing. Returns the language index (0 = untranslated).
 // Every message, the closing "Locale set to: ..." included, is appended to
-// `messages` for the caller to emit after it has released the mutex. The
-// caller holds the registry mutex. May throw std::bad_alloc, leaving the
-// registry usable.
+// `messages` for the caller to emit once the selection is over. Takes
+// `mutex` for the registry, and releases it while a catalog file is opened
+// and read (see load_language). May throw std::bad_alloc, leaving the
+// registry usable and the mutex released.
+locale_selection select_in_registry(catalog_registry& registry, registry_mutex& mutex,
+                                    const char* canonical_directory, const char* domain,
+                                    const char* locale, const load_settings& settings,
+                                    log_messages& messages);
+
+// The same for a registry no other thread uses.
 locale_selection select_in_registry(catalog_registry& registry, const char* canonical_directory,
                                     const char* domain, const char* locale,
                                     const load_settings& settings, log_messages& messages);

@@ -19,8 +19,10 @@ void preload_catalogs(catalog_registry& registry, const char* directory, const c
     std::string list = languages;
     append_message(messages, 3, "Attempting to load: languages %s", list.c_str());
     char* cursor = &list[0];
-    while (char* name = next_language(cursor))
-        load_language(registry, slot, name, settings, messages);
+    unshared_registry alone;
+    while (char* name = next_language(cursor)) {
+        load_language(registry, alone, slot, name, settings, messages);
+    }
 }
 
 }  // namespace qz

@@ -1,10 +1,10 @@
 // Request threads select locales through the one shared registry under one
-// mutex, as the host glue does, and look messages up without it while other
-// threads load catalogs, grow the registry and replace catalogs whose files
-// changed. Built with the thread sanitizer it shows the lock-free lookups
-// and the reference counts to be race-free; in every build it checks every
-// result, that each catalog is read once per slot and language, and that
-// replaced catalogs are freed once no request holds them.
+// mutex, which selections release while they read files, as the host glue
+// does, and look messages up without it while other threads load catalogs,
+// grow the registry and replace catalogs whose files changed. Built with the thread sanitizer it
+// shows the lock-free lookups and the reference counts to be race-free; in every build it checks
+// every result, that each catalog is read once per slot and language, and that replaced catalogs
+// are freed once no request holds them.
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ struct thread_record {
 // registry behind the shared mutex.
 class request_thread {
 public:
-    request_thread(const catalog_tree& tree, catalog_registry& registry, std::mutex& mutex,
+    request_thread(const catalog_tree& tree, catalog_registry& registry, registry_mutex& mutex,
                    thread_record& record)
         : tree_(tree), registry_(registry), mutex_(mutex), record_(record) {}
     ~request_thread() { end_request(); }
@@ -184,12 +184,9 @@ public:
 private:
     locale_selection locked_select(const std::string& directory, const char* domain,
                                    const std::string& locale, log_messages& messages) {
-        locale_selection selection;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            selection = select_in_registry(registry_, directory.c_str(), domain, locale.c_str(),
-                                           load_settings{}, messages);
-        }
+        locale_selection selection =
+            select_in_registry(registry_, mutex_, directory.c_str(), domain, locale.c_str(),
+                               load_settings{}, messages);
         if (selection.selected != nullptr) held_.push_back(selection.selected);
         return selection;
     }
@@ -243,7 +240,7 @@ private:
 
     const catalog_tree& tree_;
     catalog_registry& registry_;
-    std::mutex& mutex_;
+    registry_mutex& mutex_;
     thread_record& record_;
     std::vector<catalog*> held_;
 };
@@ -252,8 +249,8 @@ private:
 // makes the first selection of one combination all at once, then the thread
 // goes on with selections of combinations first selected in earlier rounds
 // and of "en" (which loads nothing); each round is one request.
-void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry, std::mutex& mutex,
-                thread_gate& barrier, thread_record& record) {
+void run_thread(int thread, const catalog_tree& tree, catalog_registry& registry,
+                registry_mutex& mutex, thread_gate& barrier, thread_record& record) {
     request_thread requests(tree, registry, mutex, record);
     std::mt19937 random(static_cast<uint32_t>(thread) * 7919u + 17u);
     const size_t combinations = tree.combinations.size();
@@ -329,14 +326,14 @@ TEST(RegistryStress, ParallelSelectionsLoadEachCatalogOnceAndLookupsSeeTheirOwnT
     for (int repetition = 0; repetition < repetitions; ++repetition) {
         SCOPED_TRACE("repetition " + std::to_string(repetition));
         catalog_registry registry;
-        std::mutex registry_mutex;
+        standard_registry_mutex mutex;
         thread_gate barrier;
         barrier.parties = thread_count;
         std::vector<thread_record> records(thread_count, thread_record(tree.combinations.size()));
         std::vector<std::thread> threads;
         for (int t = 0; t < thread_count; ++t) {
             threads.emplace_back(run_thread, t, std::cref(tree), std::ref(registry),
-                                 std::ref(registry_mutex), std::ref(barrier),
+                                 std::ref(mutex), std::ref(barrier),
                                  std::ref(records[static_cast<size_t>(t)]));
         }
         for (std::thread& t : threads) t.join();
@@ -378,7 +375,7 @@ TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased)
     const std::string path = dir.write_catalog("de", "ui", versions[0]);
     const std::string next = path + ".next";
     catalog_registry registry;
-    std::mutex registry_mutex;
+    standard_registry_mutex mutex;
     std::atomic<bool> writing{true};
     std::atomic<int> replacements{0};
     std::vector<std::vector<std::string>> failures(thread_count);
@@ -399,7 +396,7 @@ TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased)
             }
             ASSERT_FALSE(refused) << refused.message();
             {
-                std::lock_guard<std::mutex> lock(registry_mutex);
+                std::lock_guard<registry_mutex> lock(mutex);
                 mark_every_catalog(registry);
             }
             replacements.fetch_add(1);
@@ -415,12 +412,8 @@ TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased)
             };
             while (writing || requests[t] == 0) {
                 log_messages messages;
-                locale_selection selection;
-                {
-                    std::lock_guard<std::mutex> lock(registry_mutex);
-                    selection = select_in_registry(registry, dir.path().c_str(), "ui", "de",
-                                                   load_settings{}, messages);
-                }
+                locale_selection selection = select_in_registry(
+                    registry, mutex, dir.path().c_str(), "ui", "de", load_settings{}, messages);
                 ++requests[t];
                 for (const log_message& m : messages) {
                     if (m.text == "Reloaded gettext file for: de") reloads.fetch_add(1);
