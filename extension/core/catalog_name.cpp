@@ -43,15 +43,19 @@ bool names_a_device(const char* name) {
     return numbered_device(name, length);
 }
 
+bool stays_in_its_folder(const char* name) {
+    return std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
+}
+
 }  // namespace
 
 bool domain_names_a_catalog(const char* domain) noexcept {
-    return std::strpbrk(domain, "/\\") == nullptr && std::strcmp(domain, ".") != 0 &&
-           std::strcmp(domain, "..") != 0;
+    return stays_in_its_folder(domain) && !names_a_device(domain);
 }
 
 bool locale_names_a_catalog(const char* locale) noexcept {
-    if (!domain_names_a_catalog(locale)) return false;
+    if (!stays_in_its_folder(locale)) return false;
     size_t length = std::strlen(locale);
     if (length > 0 && (locale[length - 1] == '.' || locale[length - 1] == ' ')) return false;
     return !names_a_device(locale);
