@@ -26,10 +26,16 @@ qzplat::wide_char* utf8_to_wide(const char* text, uint32_t capacity) {
 
 wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
                        size_t suffix_length) {
-    const size_t size = length + suffix_length + 1;
+    size_t path_length = 0;
+    const bool usable = qz::usable_path_length(argument, length, path_length);
+    // A refused path shows up to its NUL: the copy stops there.
+    const size_t shown_length = usable ? path_length : length;
+    const size_t size = shown_length + suffix_length + 1;
     wide_path path;
     path.text = static_cast<char*>(emalloc(size));
-    qz::copy_backslash_path(path.text, argument, length, suffix, suffix_length);
+    qz::copy_backslash_path(path.text, argument, shown_length, suffix, suffix_length);
+    path.wide = nullptr;
+    if (!usable) return path;
     path.wide = utf8_to_wide(path.text, static_cast<uint32_t>(size));
     return path;
 }
