@@ -1,7 +1,9 @@
 #include "qz_wide_path.h"
 
 #include <climits>
+#include <cstring>
 
+#include "qz_open_basedir.h"
 #include "core/path_copy.h"
 
 bool wide_argument_accepted(uint32_t arg_num, size_t length, size_t suffix_length) {
@@ -36,7 +38,23 @@ wide_path to_wide_path(const char* argument, size_t length, const char* suffix,
     qz::copy_backslash_path(path.text, argument, shown_length, suffix, suffix_length);
     path.wide = nullptr;
     if (!usable) return path;
-    path.wide = utf8_to_wide(path.text, static_cast<uint32_t>(size));
+    if (!open_basedir_in_effect()) {
+        path.wide = utf8_to_wide(path.text, static_cast<uint32_t>(size));
+        return path;
+    }
+
+    char* given = estrndup(argument, path_length);
+    char* reached = open_basedir_reach(given);
+    efree(given);
+    if (reached != nullptr) {
+        const size_t reached_length = std::strlen(reached);
+        const size_t reached_size = reached_length + suffix_length + 1;
+        char* copy = static_cast<char*>(emalloc(reached_size));
+        qz::copy_backslash_path(copy, reached, reached_length, suffix, suffix_length);
+        path.wide = utf8_to_wide(copy, static_cast<uint32_t>(reached_size));
+        efree(copy);
+        efree(reached);
+    }
     return path;
 }
 
