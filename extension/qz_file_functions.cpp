@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "qz_functions.h"
 #include "qz_wide_path.h"
@@ -37,7 +38,12 @@ PHP_FUNCTION(qzwfopen) {
 
     wide_path wide_file = to_wide_path(path, path_len, nullptr, 0);
     char* mode_text = estrndup(mode, mode_len);
-    qzplat::wide_char* wide_mode = utf8_to_wide(mode_text, static_cast<uint32_t>(mode_len + 1));
+    // A NUL would cut the mode short of what the script asked ("w\0x"
+    // would truncate a file that "wx" keeps): no mode the platform can use.
+    qzplat::wide_char* wide_mode =
+        std::memchr(mode, '\0', mode_len) != nullptr
+            ? nullptr
+            : utf8_to_wide(mode_text, static_cast<uint32_t>(mode_len + 1));
     // A path or mode the platform could not convert opens nothing.
     FILE* file = nullptr;
     if (wide_file.wide != nullptr && wide_mode != nullptr) {

@@ -3,6 +3,7 @@
 #include "qz_functions.h"
 #include "qz_load_settings.h"
 #include "qz_log.h"
+#include "qz_open_basedir.h"
 #include "qz_registry_lock.h"
 #include "qz_engine_strings.h"
 #include "qz_thread_state.h"
@@ -54,8 +55,10 @@ PHP_FUNCTION(qzsetlocale) {
     state->locale_len = static_cast<uint32_t>(locale_len);
 
     // No canonicalisation of an empty path (it would mean the current
-    // directory only by accident), nor of one that a NUL byte would cut short.
-    if (directory_len == 0 || memchr(directory, '\0', directory_len) != nullptr) {
+    // directory only by accident), of one that a NUL byte would cut short,
+    // nor of one outside open_basedir (the engine warns).
+    if (directory_len == 0 || memchr(directory, '\0', directory_len) != nullptr ||
+        !open_basedir_allows(directory)) {
         forget_selection(state);
         RETURN_FALSE;
     }

@@ -13,9 +13,12 @@
 // in request memory and released by the caller:
 //   text  the argument's bytes up to its first NUL, '/' turned into '\',
 //         then the suffix; this is what warnings show;
-//   wide  the same text in UTF-16, NUL-terminated; null when the platform
-//         could not convert it, which the functions treat as a path they
-//         cannot open.
+//   wide  the path the platform is to open, in UTF-16, NUL-terminated: the
+//         same text, or under open_basedir the absolute path the check
+//         allowed. Null for a path the functions cannot open: one that a
+//         NUL would cut short (a last NUL, which listed names carry, ends
+//         it), one outside open_basedir (the engine has warned), or one the
+//         platform could not convert.
 struct wide_path {
     char* text;
     qzplat::wide_char* wide;

@@ -52,7 +52,7 @@ bool stays_in_its_folder(const char* name) {
 }  // namespace
 
 bool domain_names_a_catalog(const char* domain) noexcept {
-    return *domain != '\0' && stays_in_its_folder(domain);
+    return *domain != '\0' && stays_in_its_folder(domain) && !names_a_device(domain);
 }
 
 bool locale_names_a_catalog(const char* locale) noexcept {

@@ -46,8 +46,7 @@ file_handle open_for_reading(const wide_char* path) {
         SetLastError(error_path_not_found);
         return invalid_file_handle();
     }
-    // Wildcards never name a file on Windows.
-    if (name.find_first_of("*?") != std::string::npos) {
+    if (holds_refused_name_character(name)) {
         SetLastError(error_invalid_name);
         return invalid_file_handle();
     }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -127,9 +128,18 @@ find_handle first_file(const wide_char* pattern, find_data& data) {
     const std::string folder = cut == std::string::npos ? "."
                                : cut == 0               ? "/"
                                                         : full.substr(0, cut);
+    if (holds_refused_name_character(folder)) {
+        SetLastError(error_invalid_name);
+        return invalid_find_handle();
+    }
     auto s = std::make_unique<search>();
     s->name_pattern = cut == std::string::npos ? full : full.substr(cut + 1);
-    if (s->name_pattern.empty()) {
+    // Beside its wildcards the pattern is a name: one that Windows refuses
+    // matches none.
+    const bool refused = std::any_of(s->name_pattern.begin(), s->name_pattern.end(), [](char c) {
+        return c != '*' && c != '?' && refused_in_names(c);
+    });
+    if (s->name_pattern.empty() || refused) {
         SetLastError(error_file_not_found);
         return invalid_find_handle();
     }

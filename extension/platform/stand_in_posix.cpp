@@ -82,6 +82,27 @@ std::string posix_path(const wide_char* path) {
     return out;
 }
 
+bool refused_in_names(char c) noexcept {
+    switch (c) {
+    case '*':
+    case '?':
+    case '<':
+    case '>':
+    case '|':
+    case '"':
+        return true;
+    default:
+        return c > 0 && c < 0x20;
+    }
+}
+
+bool holds_refused_name_character(const std::string& path) noexcept {
+    for (const char c : path) {
+        if (refused_in_names(c)) return true;
+    }
+    return false;
+}
+
 bool parent_folder_exists(const std::string& path) {
     const size_t cut = path.rfind('/');
     const std::string folder = cut == std::string::npos ? "."

@@ -18,6 +18,11 @@ size_t wide_length(const wide_char* text) noexcept;
 // std::bad_alloc when the heap is exhausted.
 std::string posix_path(const wide_char* path);
 
+// The characters Windows refuses in names, whatever the call: control
+// characters and * ? < > | " (a search takes '*' and '?' in its pattern).
+bool refused_in_names(char c) noexcept;
+bool holds_refused_name_character(const std::string& path) noexcept;
+
 // The Windows error for a failed POSIX call's errno. ENOENT reads as
 // error_file_not_found: a caller that knows a folder on the way is missing
 // reports error_path_not_found instead.

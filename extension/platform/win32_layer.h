@@ -6,8 +6,9 @@
 // pairs, ill-formed UTF-8 converted with U+FFFD instead of refused, '\' as
 // path separator, a "dir\*" search listing "." and ".." first and then
 // every entry in the order the file system keeps them, one directory level
-// created at a time, the Windows records' field widths, and the last error
-// of the calling thread.
+// created at a time, names with wildcards, < > | " or control characters
+// refused by every call (a search takes '*' and '?' in its pattern), the
+// Windows records' field widths, and the last error of the calling thread.
 //
 // No call throws. Running out of memory is a failure like any other: the
 // call's failure value, with error_not_enough_memory as the last error for

@@ -66,7 +66,14 @@ FILE* open_file(const wide_char* path, const wide_char* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    FILE* file = std::fopen(posix_path(path).c_str(), narrow_mode);
+    const std::string name = posix_path(path);
+    // The C run time passes the system's refusal on as EINVAL.
+    if (holds_refused_name_character(name)) {
+        SetLastError(error_invalid_name);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* file = std::fopen(name.c_str(), narrow_mode);
     if (file == nullptr) return nullptr;
     // Windows does not open a directory as a file.
     struct stat st {};
@@ -80,8 +87,8 @@ FILE* open_file(const wide_char* path, const wide_char* mode) {
 
 int status_of(const wide_char* path, file_status* status) {
     const std::string name = posix_path(path);
-    // Wildcards never name a file on Windows.
-    if (name.find_first_of("*?") != std::string::npos) {
+    // The C run time answers ENOENT for a name Windows refuses.
+    if (holds_refused_name_character(name)) {
         errno = ENOENT;
         return -1;
     }
@@ -105,7 +112,12 @@ int status_of(const wide_char* path, file_status* status) {
 }
 
 int create_directory(const wide_char* path) {
-    if (mkdir(posix_path(path).c_str(), 0777) == 0) return 1;
+    const std::string name = posix_path(path);
+    if (holds_refused_name_character(name)) {
+        SetLastError(error_invalid_name);
+        return 0;
+    }
+    if (mkdir(name.c_str(), 0777) == 0) return 1;
     // mkdir's ENOENT is always a missing parent.
     SetLastError(errno == ENOENT ? error_path_not_found : windows_error(errno));
     return 0;

@@ -21,6 +21,18 @@ foreach ([[$escape, 'app'], ['de/', 'app'], ['de//', 'app'], ['./de', 'app'], ['
 }
 echo 'de: ', qzsetlocale('de', 'app', $root), ', ', qzgettext('Hello'), "\n";
 
+// Domains that Windows reads as devices ("CON.mo" is the console there),
+// whatever follows the name, name no catalog even where a file of that
+// name exists. The ".mo" after a domain keeps its trailing dots and blanks.
+$devices = ['CON', 'nul', 'COM1', 'LPT9', 'aux.txt', 'Prn ', "com\u{B9}"];
+foreach ([...$devices, 'app.', 'app ', 'console'] as $domain) {
+    qz_write_mo($root, 'de', $domain, ['Hello' => "Hallo ($domain)"]);
+}
+foreach ([...$devices, 'app.', 'app ', 'console'] as $domain) {
+    $index = qzsetlocale('de', $domain, $root);
+    echo "  domain '$domain' => ", var_export($index, true), ', ', qzgettext('Hello'), "\n";
+}
+
 // A thousand spellings of one folder that a visitor could send: refused,
 // so they cost nothing.
 qz_set_level(0);
@@ -83,6 +95,23 @@ echo 'growth for 1000 names: ', qz_under_memory_checker() || $grown < 2 << 20 ? 
   warning: qzsetlocale(): Invalid domain name: sub\app
   => 0, Hello
 de: 1, Hallo
+  warning: qzsetlocale(): Invalid domain name: CON
+  domain 'CON' => 0, Hello
+  warning: qzsetlocale(): Invalid domain name: nul
+  domain 'nul' => 0, Hello
+  warning: qzsetlocale(): Invalid domain name: COM1
+  domain 'COM1' => 0, Hello
+  warning: qzsetlocale(): Invalid domain name: LPT9
+  domain 'LPT9' => 0, Hello
+  warning: qzsetlocale(): Invalid domain name: aux.txt
+  domain 'aux.txt' => 0, Hello
+  warning: qzsetlocale(): Invalid domain name: Prn 
+  domain 'Prn ' => 0, Hello
+  warning: qzsetlocale(): Invalid domain name: com¹
+  domain 'com¹' => 0, Hello
+  domain 'app.' => 1, Hallo (app.)
+  domain 'app ' => 1, Hallo (app )
+  domain 'console' => 1, Hallo (console)
 refused spellings: no growth
 catalog bytes: about 1 MB
 first: 2

@@ -35,8 +35,10 @@ foreach (['file' => $file, 'directory' => "$base/dossier"] as $what => $path) {
         ($ours['mode'] & 0170000) === 0040000 ? 'directory' : 'regular file');
 }
 
-// A path is used up to its first NUL byte; separators of either kind.
-echo 'cut at NUL: ', qzwstat("$file\0/more") === qzwstat($file) ? 'same status' : 'different', "\n";
+// A NUL before the end would cut the path short: no status. A last NUL, as
+// listed names carry, ends it. Separators of either kind.
+echo 'NUL inside: ', var_export(qzwstat("$file\0/more"), true), "\n";
+echo 'NUL at the end: ', qzwstat("$file\0") === qzwstat($file) ? 'same status' : 'different', "\n";
 echo 'backslashes: ', qzwstat(str_replace('/', '\\', $file)) === qzwstat($file) ? 'same status' : 'different', "\n";
 
 // No status: false and no warning.
@@ -78,7 +80,8 @@ directory: 26 entries, order 0 1 2 3 4 5 6 7 8 9 10 11 12 dev ino mode nlink uid
   blksize: -1
   blocks: -1
   size %d, mtime 1200000000, atime 1300000000, directory
-cut at NUL: same status
+NUL inside: false
+NUL at the end: same status
 backslashes: same status
 missing: false
 missing parent: false

@@ -32,11 +32,12 @@ $truncate = qzwfopen($file, 'w');
 fclose($truncate);
 echo 'after w: ', filesize($file), " bytes\n";
 
-// The mode is used up to a NUL byte: "w" truncates, the rest is ignored.
+// A mode with a NUL byte is refused, not used up to it: the file is not
+// truncated.
 file_put_contents($file, 'some text');
 $cut = qzwfopen($file, "w\0+junk");
-echo 'mode with a NUL: ', stream_get_meta_data($cut)['mode'], ', ', filesize($file), " bytes\n";
-fclose($cut);
+clearstatcache();
+echo 'mode with a NUL: ', var_export($cut, true), ', ', filesize($file), " bytes\n";
 
 echo "-- chunk size (stream_set_chunk_size answers the previous one)\n";
 foreach ([null, 1, 4096, 2147483647] as $chunk) {
@@ -56,10 +57,10 @@ foreach (['0', '3', '-1'] as $level) {
         'missing folder, slashes shown as backslashes' => ['no/such/folder/file.txt', 'r'],
         'backslashes and slashes' => ['no\\such/file.txt', 'r'],
         'empty path' => ['', 'r'],
-        'path cut at its NUL' => ["$base/missing\0/../naïve.txt", 'r'],
+        'path with a NUL, shown up to it' => ["$base/missing\0/../naïve.txt", 'r'],
         'empty mode' => [$file, ''],
         'refused mode' => [$file, 'z'],
-        'mode cut to nothing' => [$file, "\0r"],
+        'mode with a NUL' => [$file, "\0r"],
         'a directory' => [$base, 'r'],
     ];
     foreach ($cases as $what => [$path, $mode]) {
@@ -69,10 +70,9 @@ foreach (['0', '3', '-1'] as $level) {
 }
 echo 'file untouched: ', file_get_contents($file), "\n";
 
-// The path is used up to its NUL: the name before it opens.
+// A path with a NUL is refused even when the name before it exists.
 $stream = qzwfopen("$file\0.other", 'r');
-echo 'cut path opens: ', fread($stream, 100), "\n";
-fclose($stream);
+echo 'path with a NUL: ', var_export($stream, true), "\n";
 ?>
 --CLEAN--
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/wide_fopen.scratch'); ?>
@@ -83,7 +83,8 @@ read: first line
 eof: true
 after a and r+: "first line\nsecond line\nthird line\n"
 after w: 0 bytes
-mode with a NUL: w, 0 bytes
+  warning: qzwfopen(): Failed opening BASE\naïve.txt
+mode with a NUL: false, 9 bytes
 -- chunk size (stream_set_chunk_size answers the previous one)
 default: 65536
 1: 1
@@ -100,13 +101,13 @@ logLevel 0
   warning: qzwfopen(): Failed opening 
   empty path: false
   warning: qzwfopen(): Failed opening BASE\missing
-  path cut at its NUL: false
+  path with a NUL, shown up to it: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
   empty mode: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
   refused mode: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
-  mode cut to nothing: false
+  mode with a NUL: false
   warning: qzwfopen(): Failed opening BASE
   a directory: false
 logLevel 3
@@ -119,13 +120,13 @@ logLevel 3
   warning: qzwfopen(): Failed opening 
   empty path: false
   warning: qzwfopen(): Failed opening BASE\missing
-  path cut at its NUL: false
+  path with a NUL, shown up to it: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
   empty mode: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
   refused mode: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
-  mode cut to nothing: false
+  mode with a NUL: false
   warning: qzwfopen(): Failed opening BASE
   a directory: false
 logLevel -1
@@ -138,14 +139,15 @@ logLevel -1
   warning: qzwfopen(): Failed opening 
   empty path: false
   warning: qzwfopen(): Failed opening BASE\missing
-  path cut at its NUL: false
+  path with a NUL, shown up to it: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
   empty mode: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
   refused mode: false
   warning: qzwfopen(): Failed opening BASE\naïve.txt
-  mode cut to nothing: false
+  mode with a NUL: false
   warning: qzwfopen(): Failed opening BASE
   a directory: false
 file untouched: kept
-cut path opens: kept
+  warning: qzwfopen(): Failed opening BASE\naïve.txt
+path with a NUL: false

@@ -40,8 +40,7 @@ foreach ($names as $name) {
         echo '  ', qz_show_name($name), ": $kind\n";
     }
 }
-// For a listing the name's NUL also cuts the "\*": the search finds the
-// entry itself instead of its contents.
+// For a listing too the name's NUL ends the path: the folder is listed.
 $entry = qzwopendir("$base/" . $names[array_search("sous-dossier 🎉\0", $names)]);
 echo 'listing of a returned name: ', implode(', ', array_map('qz_show_name', qz_read_all($entry))), "\n";
 qzwclosedir($entry);
@@ -59,14 +58,16 @@ $cases = [
     'a file of that name' => "$base/a.txt",
     'parent missing' => "$base/missing/child",
     'empty' => '',
-    'cut at NUL' => "$base/court\0long",
+    'NUL inside' => "$base/court\0long",
+    'NUL at the end' => "$base/fin\0",
 ];
 foreach ($cases as $what => $path) {
     $result = qzwcreatedirectory($path);
     echo "  $what: ", var_export($result, true), "\n";
 }
 echo '  no parent made: ', var_export(!file_exists("$base/missing"), true), "\n";
-echo '  cut name made: ', var_export(is_dir("$base/court"), true), "\n";
+echo '  name before the NUL made: ', var_export(is_dir("$base/court"), true), "\n";
+echo '  name ended by the NUL made: ', var_export(is_dir("$base/fin"), true), "\n";
 ?>
 --CLEAN--
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/wide_listing.scratch'); ?>
@@ -90,7 +91,7 @@ after the end: false, again: false
   "été.txt\0" (10): file of 6 bytes, content matches
   "中文.txt\0" (11): file of 7 bytes, content matches
   "😀.txt\0" (9): file of 5 bytes, content matches
-listing of a returned name: "sous-dossier 🎉\0" (18)
+listing of a returned name: ".\0" (2), "..\0" (3), "inner.txt\0" (10)
 -- a subfolder by its own path
   ".\0" (2), "..\0" (3), "inner.txt\0" (10)
 -- qzwcreatedirectory
@@ -99,6 +100,8 @@ listing of a returned name: "sous-dossier 🎉\0" (18)
   a file of that name: false
   parent missing: false
   empty: false
-  cut at NUL: true
+  NUL inside: false
+  NUL at the end: true
   no parent made: true
-  cut name made: true
+  name before the NUL made: false
+  name ended by the NUL made: true

@@ -76,7 +76,7 @@ foreach (['0', '3'] as $level) {
         'slashes' => 'no/such/folder',
         'ending with a slash' => 'no/such/folder/',
         'a file' => "$base/file.txt",
-        'cut at its NUL' => "no/such\0/folder",
+        'a NUL inside, shown up to it' => "no/such\0/folder",
     ];
     foreach ($cases as $what => $path) {
         $result = qzwopendir($path);
@@ -91,9 +91,9 @@ $root = qzwopendir('');
 $slash = qzwopendir('/');
 echo "empty path ($root) lists what '/' ($slash) lists: ",
     var_export(qz_read_all($root) === qz_read_all($slash), true), "\n";
-// An existing folder cut at a NUL: the search looks for the folder itself.
-$itself = qzwopendir("$base/two\0/junk");
-echo "the folder itself ($itself): ", implode(' ', array_map('qz_show_name', qz_read_all($itself))), "\n";
+// An existing folder before a NUL: refused all the same, and no id taken.
+$refused = qzwopendir("$base/two\0/junk");
+echo 'an existing folder before a NUL: ', var_export($refused, true), ', next id: ', qzwopendir("$base/two"), "\n";
 ?>
 --CLEAN--
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/dir_handles.scratch'); ?>
@@ -144,7 +144,7 @@ logLevel 0
   warning: qzwopendir(): Failed opening BASE\file.txt\*
   a file: false
   warning: qzwopendir(): Failed opening no\such
-  cut at its NUL: false
+  a NUL inside, shown up to it: false
   warning: qzwreaddir(): Bad handle passed to qzwreaddir: 1000
   warning: qzwclosedir(): Bad handle passed to qzwclosedir: 1000
   false false
@@ -158,9 +158,10 @@ logLevel 3
   warning: qzwopendir(): Failed opening BASE\file.txt\*
   a file: false
   warning: qzwopendir(): Failed opening no\such
-  cut at its NUL: false
+  a NUL inside, shown up to it: false
   warning: qzwreaddir(): Bad handle passed to qzwreaddir: 1000
   warning: qzwclosedir(): Bad handle passed to qzwclosedir: 1000
   false false
 empty path (6) lists what '/' (7) lists: true
-the folder itself (8): "two\0" (4)
+  warning: qzwopendir(): Failed opening BASE\two
+an existing folder before a NUL: false, next id: 8

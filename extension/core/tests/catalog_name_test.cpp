@@ -24,12 +24,19 @@ TEST(CatalogName, LocalesThatLeaveOrAlterTheirFolderNameNone) {
     for (const char* locale : refused) EXPECT_FALSE(locale_names_a_catalog(locale)) << locale;
 }
 
-TEST(CatalogName, DomainsMayEndInDotsButNotLeaveTheFolder) {
-    for (const char* domain : {"ui", "ui.", "messages", "CON"}) {
+// A domain is followed by ".mo": trailing dots and blanks stay in the name,
+// but a device name stays a device whatever follows it.
+TEST(CatalogName, DomainsMayEndInDotsButNotLeaveTheFolderNorNameADevice) {
+    for (const char* domain :
+         {"ui", "ui.", "ui ", "ui. .", "messages", "...", "CONSOLE", "COM10", "COM0", "LPT",
+          "nul_app", "auxiliary", "con-app", "COM\xc2\xb9x", "\xc3\xa9"}) {
         EXPECT_TRUE(domain_names_a_catalog(domain)) << domain;
     }
-    // An empty domain would name a hidden ".mo" file no domain names.
-    for (const char* domain : {"../ui", "a/b", "a\\b", ".", "..", ""}) {
+    for (const char* domain :
+         {"../ui", "a/b", "a\\b", ".", "..", "",
+          // Windows devices, with or without an extension, in any case.
+          "CON", "con", "Prn", "AUX", "nul", "aux.txt", "NUL.", "nul ", "con .ui", "COM1", "com9",
+          "LPT1", "lpt9.x", "COM\xc2\xb9", "LPT\xc2\xb2", "lpt\xc2\xb3.app"}) {
         EXPECT_FALSE(domain_names_a_catalog(domain)) << domain;
     }
 }

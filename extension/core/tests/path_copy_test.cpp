@@ -33,4 +33,28 @@ TEST(CopyBackslashPath, ReplacesSlashesStopsAtNulAndAppendsSuffix) {
     }
 }
 
+struct length_case {
+    std::string argument;
+    bool usable;
+    size_t path_length;
+};
+
+TEST(UsablePathLength, AllowsOnlyATerminatingNul) {
+    const length_case cases[] = {
+        {"", true, 0},
+        {"a/b", true, 3},
+        {std::string("a/b\0", 4), true, 3},
+        {std::string("\0", 1), true, 0},
+        {std::string("a/b\0c", 5), false, 3},
+        {std::string("a/b\0\0", 5), false, 3},
+        {std::string("\0/etc", 5), false, 0},
+    };
+    for (const length_case& c : cases) {
+        size_t path_length = 99;
+        EXPECT_EQ(usable_path_length(c.argument.data(), c.argument.size(), path_length), c.usable)
+            << "argument of " << c.argument.size() << " bytes";
+        EXPECT_EQ(path_length, c.path_length);
+    }
+}
+
 }  // namespace

@@ -197,6 +197,53 @@ TEST_F(ScratchFolder, CreateDirectoryMakesOneLevelOnly) {
     EXPECT_EQ(qzplat::_wstat64i32(path("no parent").c_str(), &status), -1);
 }
 
+// Windows refuses wildcards, < > | " and control characters in names, for
+// every call alike. Off Windows such names can exist (made by other means
+// than the layer), and the layer refuses them all the same.
+TEST_F(ScratchFolder, NamesWithCharactersWindowsRefusesAreRefusedByEveryCall) {
+    for (const char c : {'*', '?', '<', '>', '|', '"', '\x01', '\x1f'}) {
+        const std::string name = std::string("a") + c + "b";
+        SCOPED_TRACE(static_cast<int>(c));
+#ifndef _WIN32
+        write_file(name, "made by other means");
+        std::filesystem::create_directory(native("d" + name));
+#endif
+        errno = 0;
+        EXPECT_EQ(qzplat::_wfopen(path(name).c_str(), to_wide("r").c_str()), nullptr);
+        EXPECT_EQ(errno, EINVAL);
+        errno = 0;
+        EXPECT_EQ(qzplat::_wfopen(path("new " + name).c_str(), to_wide("w").c_str()), nullptr);
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(qzplat::CreateDirectoryW(path("new dir " + name).c_str(), nullptr), 0);
+        EXPECT_EQ(qzplat::GetLastError(), qzplat::error_invalid_name);
+        EXPECT_FALSE(std::filesystem::exists(native("new " + name)));
+        EXPECT_FALSE(std::filesystem::exists(native("new dir " + name)));
+
+        qzplat::file_status status{};
+        errno = 0;
+        EXPECT_EQ(qzplat::_wstat64i32(path(name).c_str(), &status), -1);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(
+            qzplat::CreateFileW(
+                path(name).c_str(), qzplat::generic_read,
+                qzplat::file_share_read | qzplat::file_share_write | qzplat::file_share_delete,
+                nullptr, qzplat::open_existing, qzplat::attribute_normal, nullptr),
+            qzplat::invalid_file_handle());
+        EXPECT_EQ(qzplat::GetLastError(), qzplat::error_invalid_name);
+
+        // A search takes '*' and '?' in its last part only, as its pattern.
+        qzplat::find_data data{};
+        EXPECT_EQ(qzplat::FindFirstFileW(path("d" + name + "\\*").c_str(), &data),
+                  qzplat::invalid_find_handle());
+        EXPECT_EQ(qzplat::GetLastError(), qzplat::error_invalid_name);
+        if (c != '*' && c != '?') {
+            EXPECT_EQ(qzplat::FindFirstFileW(path(name).c_str(), &data),
+                      qzplat::invalid_find_handle());
+            EXPECT_EQ(qzplat::GetLastError(), qzplat::error_file_not_found);
+        }
+    }
+}
+
 std::vector<std::string> list(const wstring16& pattern,
                               std::vector<uint32_t>* attributes = nullptr) {
     std::vector<std::string> found;
