@@ -94,6 +94,48 @@ bool bytewise_sorted(const string_table& table) {
     return true;
 }
 
+// What qzgettext gives for a key, the same through the slot, through the
+// index's entries and by binary search (an index exists only over a table
+// in strictly ascending order, where the search finds what it holds).
+const char* qzgettext_answer(lookup_tables tables, const char* key, uint32_t length) {
+    uint64_t hash = tables.index != nullptr ? tables.index->hasher(key, length) : 0;
+    const char* reached = find_translation(tables, hash, key, length);
+    tables.slot_translations = nullptr;
+    fuzz_check(find_translation(tables, hash, key, length) == reached,
+               "the way through the index's entries answers alike");
+    tables.index = nullptr;
+    fuzz_check(find_translation(tables, 0, key, length) == reached,
+               "the binary search answers alike");
+    return reached;
+}
+
+// What qzgettext gives for a key, by the exact and singular searches: the
+// equal msgid's translation; else, for a key without a NUL, the entry the
+// singular search finds (equal to the key where a table out of order hid it
+// from the exact one, or a plural entry: its first form); null for none.
+const char* expected_answer(const lookup_tables& tables, const char* key, uint32_t length) {
+    int32_t entry = find_exact(tables, key, length);
+    if (entry >= 0) return start_of(tables.translations[entry]);
+    if (length != 0 && std::memchr(key, '\0', length) != nullptr) return nullptr;
+    entry = find_by_singular(tables, key, length);
+    if (entry < 0) return nullptr;
+    return start_of(tables.msgids[entry].length == length ? tables.translations[entry]
+                                                          : translation_form(tables, entry, 0));
+}
+
+// The singular of a plural msgid as qzgettext's key: in a sorted table,
+// the equal msgid's translation where there is one, else the first form of
+// an entry with that singular.
+void check_singular_key(const lookup_tables& tables, const catalog_entry& msgid, bool sorted) {
+    const void* nul = msgid.length == 0 ? nullptr : std::memchr(msgid.bytes, '\0', msgid.length);
+    if (nul == nullptr) return;
+    auto length = static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
+    const char* reached = qzgettext_answer(tables, msgid.bytes, length);
+    fuzz_check(reached == expected_answer(tables, msgid.bytes, length),
+               "a singular gives the equal msgid's translation, else its entry's first form");
+    if (sorted) fuzz_check(reached != nullptr, "a sorted table finds each of its singulars");
+}
+
 // Every msgid as a key: found (when the file kept the catalog order) or not,
 // the lookups stay inside the table and answer only with an equal entry.
 void check_lookups(const lookup_tables& tables, bool sorted) {
@@ -103,13 +145,14 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
         int32_t searched = find_message(msgid.bytes, msgid.length, tables.count, tables.msgids);
         if (tables.index != nullptr)
             fuzz_check(found == searched, "the index answers as the search");
+        check_singular_key(tables, msgid, sorted);
         // qzgettext's way, through the slot to the translation.
-        uint64_t hash =
-            tables.index != nullptr ? tables.index->hasher(msgid.bytes, msgid.length) : 0;
-        const char* reached = find_translation(tables, hash, msgid.bytes, msgid.length);
+        const char* reached = qzgettext_answer(tables, msgid.bytes, msgid.length);
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
-            fuzz_check(reached == nullptr, "qzgettext's way finds no more");
+            // Out of order, the singular search may find what the exact one missed.
+            fuzz_check(reached == expected_answer(tables, msgid.bytes, msgid.length),
+                       "qzgettext's way finds no more");
             continue;
         }
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
