@@ -121,7 +121,8 @@ TEST(LocaleChain, NamesInOrderEachFolderOnce) {
 TEST(LocaleChain, NamesLongerThanAFileNameAreRefused) {
     const std::string longest(255, 'a');
     const std::string too_long(256, 'a');
-    locale_chain chain = read_locale_chain(longest + ":" + too_long + ":de");
+    const std::string list = longest + ":" + too_long + ":de";
+    locale_chain chain = read_locale_chain(list);
     EXPECT_EQ(chain.folders, (strings{longest, "de"}));
     EXPECT_EQ(texts(chain.refused), strings{too_long});
 
