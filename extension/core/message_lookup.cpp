@@ -1,5 +1,7 @@
 #include "message_lookup.h"
 
+#include <cstring>
+
 #include "find_message.h"
 #include "slot_translations.h"
 
@@ -27,17 +29,69 @@ int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_le
     return find_exact(tables, hash, key, key_length);
 }
 
+// The ways a hit seldom takes are kept out of the way it takes, so that the
+// latter keeps few registers and no other work.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QZ_RARE_PATH __declspec(noinline)
+#else
+#define QZ_RARE_PATH __attribute__((noinline, cold))
+#endif
+
+namespace {
+
+// What qzgettext gives for an entry it found: the whole translation of an
+// equal msgid, the first form of a plural entry found by its singular.
+const char* translation_of(const lookup_tables& tables, int32_t entry, bool by_singular) {
+    return start_of(by_singular ? translation_form(tables, entry, 0) : tables.translations[entry]);
+}
+
+// find_translation without a table in slot order: through the index's
+// entries, or by binary search where there is no index.
+QZ_RARE_PATH const char* find_translation_by_entry(const lookup_tables& tables, uint64_t hash,
+                                                   const char* key, uint32_t key_length) {
+    if (tables.index != nullptr) {
+        int32_t slot = find_msgid_or_singular_slot(*tables.index, hash, key, key_length);
+        if (slot < 0) return nullptr;
+        return translation_of(tables, static_cast<int32_t>(tables.index->entries[slot]),
+                              (tables.index->slots[slot].length & alias_flag) != 0);
+    }
+    // The exact search first, so that a table out of order answers every key
+    // as before; a key holding a NUL is no singular.
+    int32_t found = find_message(key, key_length, tables.count, tables.msgids);
+    if (found >= 0) return start_of(tables.translations[found]);
+    if (key_length != 0 && std::memchr(key, '\0', key_length) != nullptr) return nullptr;
+    found = find_singular(key, key_length, tables.count, tables.msgids);
+    if (found < 0) return nullptr;
+    return translation_of(tables, found, tables.msgids[found].length != key_length);
+}
+
+// A slot whose element in slot order is a marker: an empty translation, or
+// an alias, which gives its entry's first form.
+QZ_RARE_PATH const char* marked_translation(const lookup_tables& tables, int32_t slot,
+                                            uint32_t marker) {
+    if (marker == no_slot_translation) return no_bytes;
+    return translation_of(tables, static_cast<int32_t>(tables.index->entries[slot]), true);
+}
+
+}  // namespace
+
 const char* find_translation(const lookup_tables& tables, uint64_t hash, const char* key,
                              uint32_t key_length) noexcept {
     if (tables.slot_translations == nullptr) {
-        int32_t found = find_exact(tables, hash, key, key_length);
-        return found < 0 ? nullptr : start_of(tables.translations[found]);
+        return find_translation_by_entry(tables, hash, key, key_length);
     }
     int32_t slot =
-        find_indexed_slot(*tables.index, hash, key, key_length, tables.slot_translations);
+        find_msgid_or_singular_slot(*tables.index, hash, key, key_length, tables.slot_translations);
     if (slot < 0) return nullptr;
     uint32_t offset = tables.slot_translations[slot];
-    return offset == no_slot_translation ? no_bytes : tables.translation_block + offset;
+    if (offset < lowest_slot_marker) return tables.translation_block + offset;
+    return marked_translation(tables, slot, offset);
+}
+
+const char* find_first_form(const lookup_tables& tables, uint64_t hash, const char* singular,
+                            uint32_t length) noexcept {
+    int32_t found = find_by_singular(tables, hash, singular, length);
+    return found < 0 ? nullptr : start_of(translation_form(tables, found, 0));
 }
 
 int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char* singular,

@@ -30,12 +30,22 @@ int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
                    uint32_t key_length) noexcept;
 int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept;
 
-// The bytes of the translation of the msgid equal to the key (every byte
-// counts), laid out as the catalog's layout lays translations out: `no_bytes`
-// when it is empty, null when no msgid equals the key. `hash` as for
-// find_exact. What qzgettext does, by the quickest way the tables allow.
+// The bytes of what qzgettext gives for the key, laid out as the catalog's
+// layout lays translations out: the translation of the msgid equal to the
+// key (every byte counts) or, when none is and the key holds no NUL, the
+// first form of the plural entry whose singular the key is, as gettext()
+// gives it. `no_bytes` when that is empty, null when there is neither.
+// `hash` as for find_exact. By the quickest way the tables allow; the others
+// answer alike.
 const char* find_translation(const lookup_tables& tables, uint64_t hash, const char* key,
                              uint32_t key_length) noexcept;
+
+// The bytes of what gettext's C interface gives for `singular`, which holds
+// no NUL (a msgid, or a context key of pgettext): the first form of the
+// translation of the entry find_by_singular finds; `no_bytes` when that is
+// empty, null when there is none. `hash` as for find_exact.
+const char* find_first_form(const lookup_tables& tables, uint64_t hash, const char* singular,
+                            uint32_t length) noexcept;
 
 // Index of the entry whose msgid up to its first NUL equals `singular`,
 // which holds no NUL: a plain msgid, or a plural entry found by its

@@ -304,12 +304,21 @@ int32_t scan_probe_sequence(const msgid_index& index, uint64_t hash, const uint3
     return -1;
 }
 
-// The slot of the probe sequence whose length word, under `length_mask`,
-// and bytes are the key's, or -1. The mask is a template argument so that
-// each kind of lookup gets a search of its own, compiled for its mask.
-template <uint32_t length_mask>
+// The lookups that search slots. Each is a template argument of its own,
+// so that each gets a search of its own, inlined and compiled for its mask:
+// two lookups that shared one would both call it.
+enum class slot_search {
+    exact,              // the msgid equal to the key
+    msgid_or_singular,  // that, or an alias whose singular is the key (qzgettext)
+    singular,           // the same, for plural lookups
+};
+
+// The slot of the probe sequence whose length word, under the search's
+// mask, and bytes are the key's, or -1.
+template <slot_search search>
 int32_t find_matching_slot(const msgid_index& index, uint64_t hash, const char* key,
                            uint32_t key_length, const uint32_t* companion) {
+    constexpr uint32_t length_mask = search == slot_search::exact ? ~uint32_t{0} : ~alias_flag;
     return scan_probe_sequence(index, hash, companion, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
         return (candidate.length & length_mask) == key_length &&
@@ -331,7 +340,16 @@ int32_t entry_at(const msgid_index& index, int32_t slot) {
 int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
                           uint32_t key_length, const uint32_t* companion) noexcept {
     if ((key_length & alias_flag) != 0) return -1;
-    return find_matching_slot<~uint32_t{0}>(index, hash, key, key_length, companion);
+    return find_matching_slot<slot_search::exact>(index, hash, key, key_length, companion);
+}
+
+// A plain msgid is inserted before the alias of a later entry with the same
+// bytes, so it comes first in their common probe sequence.
+int32_t find_msgid_or_singular_slot(const msgid_index& index, uint64_t hash, const char* key,
+                                    uint32_t key_length, const uint32_t* companion) noexcept {
+    if ((key_length & alias_flag) != 0) return -1;
+    return find_matching_slot<slot_search::msgid_or_singular>(index, hash, key, key_length,
+                                                              companion);
 }
 
 int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char* key,
@@ -341,7 +359,8 @@ int32_t find_indexed_message(const msgid_index& index, uint64_t hash, const char
 
 int32_t find_indexed_singular(const msgid_index& index, uint64_t hash, const char* singular,
                               uint32_t length) noexcept {
-    return entry_at(index, find_matching_slot<~alias_flag>(index, hash, singular, length, nullptr));
+    return entry_at(
+        index, find_matching_slot<slot_search::singular>(index, hash, singular, length, nullptr));
 }
 
 void release_msgid_index(msgid_index* index) noexcept { std::free(index); }

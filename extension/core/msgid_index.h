@@ -70,6 +70,14 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
 int32_t find_indexed_slot(const msgid_index& index, uint64_t hash, const char* key,
                           uint32_t key_length, const uint32_t* companion = nullptr) noexcept;
 
+// The slot qzgettext takes for a key, as gettext() finds it: the msgid
+// equal to the key or, for a key equal to none, the alias of the plural
+// entry whose singular the key is (a key holding a NUL equals no alias);
+// -1 when there is neither. `hash` and `companion` as for find_indexed_slot.
+int32_t find_msgid_or_singular_slot(const msgid_index& index, uint64_t hash, const char* key,
+                                    uint32_t key_length,
+                                    const uint32_t* companion = nullptr) noexcept;
+
 // Index of the msgid equal to the key, or -1: the answer find_message gives
 // for the table the index was built from (whose strings it points into).
 // `hash` as for find_indexed_slot.

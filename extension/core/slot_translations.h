@@ -13,7 +13,10 @@ namespace qz {
 // entry the slot stands for, a read that would wait for the slot's. Four
 // bytes a slot, six a message, for each language: its own table, while the
 // index is shared by every language with the same msgids.
-constexpr uint32_t no_slot_translation = UINT32_MAX;  // empty, or an empty slot or alias
+// Values above the offsets: a lookup that reads one takes the rare way.
+constexpr uint32_t no_slot_translation = UINT32_MAX;         // empty, or an empty slot
+constexpr uint32_t alias_slot_translation = UINT32_MAX - 1;  // an alias: the entry's first form
+constexpr uint32_t lowest_slot_marker = alias_slot_translation;
 
 // The table for a catalog's translations over its msgids' index, or null
 // when the heap is exhausted or the block is too large for 32-bit offsets;

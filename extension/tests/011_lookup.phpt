@@ -1,5 +1,5 @@
 --TEST--
-qzgettext: exact byte lookup, fallback to the key, empty translations, NUL and high bytes, prefixes, tiny and large catalogs
+qzgettext: exact byte lookup, a plural entry by its singular, fallback to the key, empty translations, NUL and high bytes, prefixes, tiny and large catalogs
 --EXTENSIONS--
 qzgettext
 --SKIPIF--
@@ -76,7 +76,7 @@ real: 1
   "Hello!" => "Hello!"
   "hello" => "hello"
   "apple\000apples" => "Apfel\000Äpfel"
-  "apple" => "apple"
+  "apple" => "Apfel"
   "apples" => "apples"
   "apple\000" => "apple\000"
   "Grüße" => "Greetings"
@@ -98,7 +98,7 @@ high: 1
   "é" => "e acute"
   "\377" => "xff"
   "a\000b" => "a nul b"
-  "a" => "a"
+  "a" => "a nul b"
   "\303" => "\303"
   "\377\377" => "\377\377"
   "{" => "{"

@@ -1,5 +1,5 @@
 --TEST--
-Real catalogs installed by Debian packages: every language of a domain selected in one process, in any order, translates every singular msgid and every missing key as PHP's gettext() does
+Real catalogs installed by Debian packages: every language of a domain selected in one process, in any order, translates every msgid, plural entries by their singular, and every missing key as PHP's gettext() does
 --EXTENSIONS--
 qzgettext
 gettext
@@ -42,9 +42,13 @@ foreach (['coreutils', 'dpkg', 'tar', 'libc'] as $domain) {
         qz_gettext_language($root, $domain, $language, qz_mo_charset($entries));
         foreach (array_keys($entries) as $msgid) {
             $msgid = (string) $msgid;
-            // Plural entries are found by their full msgid only; gettext()
+            // A plural entry by its singular, as gettext() finds it; gettext()
             // refuses keys longer than 4096 bytes.
-            if (strpos($msgid, "\0") !== false || strlen($msgid) > 4000) {
+            $nul = strpos($msgid, "\0");
+            if ($nul !== false) {
+                $msgid = substr($msgid, 0, $nul);
+            }
+            if (strlen($msgid) > 4000) {
                 continue;
             }
             foreach ([$msgid, $msgid . ' (not in the catalog)'] as $key) {

@@ -82,7 +82,7 @@ int(1)
   Открыть | Open | Открыть файл
   Открыть файл (a plain entry: its one translation)
   ghost ghosts ghosts
-  file | whole entry by its whole msgid
+  файл | whole entry by its whole msgid
 string(12) "файлов"
 string(6) "plural"
 string(14) "Открыть"

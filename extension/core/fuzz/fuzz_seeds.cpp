@@ -1,5 +1,5 @@
 // Writes the starting corpus of one fuzz target into a folder:
-//   qzfuzz_seeds mo|find|utf <folder>
+//   qzfuzz_seeds mo|find|utf|chain <folder>
 // The catalogs come from the tests' MO writer, so the seeds follow the
 // fixtures when they change.
 
@@ -41,6 +41,17 @@ std::vector<seed> catalog_seeds() {
         put_le32(shared, to + 4, get_le32(shared, from + 4));
     }
     seeds.push_back(shared);
+    // Catalogs in other charsets, one with a translation invalid in its own.
+    seeds.push_back(write_mo(sorted_messages({
+        {"", "Content-Type: text/plain; charset=KOI8-R\n"},
+        {"Open", "\xef\xd4\xcb\xd2\xd9\xd4\xd8"},
+        {std::string("file\0files", 10), std::string("\xc6\xc1\xca\xcc\0\xc6\xc1", 7)},
+    })));
+    seeds.push_back(write_mo(sorted_messages({
+        {"", "Content-Type: text/plain; charset=EUC-JP\n"},
+        {"Open", "\xb3\xab\xa4\xaf"},
+        {"cut", "\xa4"},
+    })));
     // Msgids out of order: a file the loader accepts but lookups cannot trust.
     seeds.push_back(write_mo({{"b", "1"}, {"a", "2"}, {"", "3"}}));
     mo_bytes truncated = write_mo(three);
@@ -86,6 +97,15 @@ std::vector<seed> conversion_seeds() {
     return seeds;
 }
 
+std::vector<seed> chain_seeds() {
+    std::vector<seed> seeds;
+    for (const char* list : {"de_DE.UTF-8@euro", "de_CH:de", "sr_RS@latin:sr:C:en",
+                             "::pt_BR::", "../x:de/x:CON:de.:de_DE.8859-1", "_DE:.UTF-8:@euro"}) {
+        seeds.push_back(bytes_of(list));
+    }
+    return seeds;
+}
+
 bool write_seeds(const std::vector<seed>& seeds, const std::string& folder) {
     for (size_t i = 0; i < seeds.size(); ++i) {
         std::string path = folder + "/seed-" + std::to_string(i);
@@ -102,7 +122,7 @@ bool write_seeds(const std::vector<seed>& seeds, const std::string& folder) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s mo|find|utf <folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s mo|find|utf|chain <folder>\n", argv[0]);
         return 2;
     }
     std::vector<seed> seeds;
@@ -112,6 +132,8 @@ int main(int argc, char** argv) {
         seeds = lookup_seeds();
     } else if (std::strcmp(argv[1], "utf") == 0) {
         seeds = conversion_seeds();
+    } else if (std::strcmp(argv[1], "chain") == 0) {
+        seeds = chain_seeds();
     } else {
         std::fprintf(stderr, "unknown corpus: %s\n", argv[1]);
         return 2;

@@ -4,7 +4,8 @@
 // nothing in the registry; an accepted one has every string equal to the
 // bytes its descriptor names inside the file (AddressSanitizer checks that
 // every stored byte is readable); lookups over what was stored stay inside
-// the tables, and a language's lookups never answer from another's msgids.
+// the tables, and a language's lookups never answer from another's msgids;
+// a conversion to another charset keeps or drops each entry whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_codeset.h"
 #include "find_message.h"
 #include "fuzz_check.h"
 #include "locale_selection.h"
@@ -21,6 +23,7 @@
 #include "mo_writer.h"
 #include "msgid_index.h"
 #include "temp_dir.h"
+#include "utf_convert.h"
 
 using namespace qz;
 
@@ -94,6 +97,48 @@ bool bytewise_sorted(const string_table& table) {
     return true;
 }
 
+// What qzgettext gives for a key, the same through the slot, through the
+// index's entries and by binary search (an index exists only over a table
+// in strictly ascending order, where the search finds what it holds).
+const char* qzgettext_answer(lookup_tables tables, const char* key, uint32_t length) {
+    uint64_t hash = tables.index != nullptr ? tables.index->hasher(key, length) : 0;
+    const char* reached = find_translation(tables, hash, key, length);
+    tables.slot_translations = nullptr;
+    fuzz_check(find_translation(tables, hash, key, length) == reached,
+               "the way through the index's entries answers alike");
+    tables.index = nullptr;
+    fuzz_check(find_translation(tables, 0, key, length) == reached,
+               "the binary search answers alike");
+    return reached;
+}
+
+// What qzgettext gives for a key, by the exact and singular searches: the
+// equal msgid's translation; else, for a key without a NUL, the entry the
+// singular search finds (equal to the key where a table out of order hid it
+// from the exact one, or a plural entry: its first form); null for none.
+const char* expected_answer(const lookup_tables& tables, const char* key, uint32_t length) {
+    int32_t entry = find_exact(tables, key, length);
+    if (entry >= 0) return start_of(tables.translations[entry]);
+    if (length != 0 && std::memchr(key, '\0', length) != nullptr) return nullptr;
+    entry = find_by_singular(tables, key, length);
+    if (entry < 0) return nullptr;
+    return start_of(tables.msgids[entry].length == length ? tables.translations[entry]
+                                                          : translation_form(tables, entry, 0));
+}
+
+// The singular of a plural msgid as qzgettext's key: in a sorted table,
+// the equal msgid's translation where there is one, else the first form of
+// an entry with that singular.
+void check_singular_key(const lookup_tables& tables, const catalog_entry& msgid, bool sorted) {
+    const void* nul = msgid.length == 0 ? nullptr : std::memchr(msgid.bytes, '\0', msgid.length);
+    if (nul == nullptr) return;
+    auto length = static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
+    const char* reached = qzgettext_answer(tables, msgid.bytes, length);
+    fuzz_check(reached == expected_answer(tables, msgid.bytes, length),
+               "a singular gives the equal msgid's translation, else its entry's first form");
+    if (sorted) fuzz_check(reached != nullptr, "a sorted table finds each of its singulars");
+}
+
 // Every msgid as a key: found (when the file kept the catalog order) or not,
 // the lookups stay inside the table and answer only with an equal entry.
 void check_lookups(const lookup_tables& tables, bool sorted) {
@@ -103,13 +148,14 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
         int32_t searched = find_message(msgid.bytes, msgid.length, tables.count, tables.msgids);
         if (tables.index != nullptr)
             fuzz_check(found == searched, "the index answers as the search");
+        check_singular_key(tables, msgid, sorted);
         // qzgettext's way, through the slot to the translation.
-        uint64_t hash =
-            tables.index != nullptr ? tables.index->hasher(msgid.bytes, msgid.length) : 0;
-        const char* reached = find_translation(tables, hash, msgid.bytes, msgid.length);
+        const char* reached = qzgettext_answer(tables, msgid.bytes, msgid.length);
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
-            fuzz_check(reached == nullptr, "qzgettext's way finds no more");
+            // Out of order, the singular search may find what the exact one missed.
+            fuzz_check(reached == expected_answer(tables, msgid.bytes, msgid.length),
+                       "qzgettext's way finds no more");
             continue;
         }
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
@@ -164,6 +210,65 @@ void read_alone(const uint8_t* data, size_t size, uint32_t header_size) {
     release_mo_contents(contents);
 }
 
+// The file read alone and its translations converted to `target`: on any
+// outcome but a conversion the tables are as read; after one, every entry
+// kept is one that was read, in its order, and laid out, and a text
+// converted to UTF-8 is well-formed UTF-8.
+void convert_alone(const char* target) {
+    catalog_file file;
+    char detail[load_detail_size];
+    fuzz_check(
+        open_catalog(folder().dir.path().c_str(), fuzzed_language, domain, file, detail) == load_ok,
+        "an existing file opens");
+    string_layout layout;
+    layout.header_size = 24;
+    layout.write_header = header_length;
+    mo_contents contents;
+    if (read_mo_file(file, layout, contents, detail) != load_ok) return;
+    const std::vector<catalog_entry> msgids(contents.msgids.entries,
+                                            contents.msgids.entries + contents.msgids.count);
+    const std::vector<catalog_entry> translations(
+        contents.translations.entries, contents.translations.entries + contents.translations.count);
+    codeset_report report = convert_translations(contents, target, layout);
+    if (report.outcome != codeset_outcome::converted) {
+        fuzz_check(contents.msgids.count == msgids.size() &&
+                       contents.translations.count == translations.size(),
+                   "an unconverted catalog keeps its entries");
+        for (size_t i = 0; i < msgids.size(); ++i) {
+            fuzz_check(contents.translations.entries[i].bytes == translations[i].bytes &&
+                           contents.translations.entries[i].length == translations[i].length,
+                       "an unconverted catalog keeps its translations");
+        }
+        release_mo_contents(contents);
+        return;
+    }
+    const uint32_t kept = contents.msgids.count;
+    fuzz_check(kept == contents.translations.count && kept + report.dropped == msgids.size(),
+               "every entry is kept or dropped with its translation");
+    size_t read = 0;
+    for (uint32_t i = 0; i < kept; ++i) {
+        const catalog_entry& msgid = contents.msgids.entries[i];
+        while (read < msgids.size() && msgids[read].bytes != msgid.bytes) ++read;
+        fuzz_check(read < msgids.size() && msgids[read].length == msgid.length,
+                   "the msgids kept are those read, in their order");
+        const catalog_entry& text = contents.translations.entries[i];
+        fuzz_check(text.length <= 4 * uint64_t{translations[read].length},
+                   "a converted text is at most four times as long");
+        ++read;
+        if (text.length == 0) continue;
+        uint32_t stored = 0;
+        std::memcpy(&stored, text.bytes - 24, sizeof stored);
+        fuzz_check(stored == text.length && text.bytes[text.length] == '\0',
+                   "a converted text is laid out");
+        if (std::strcmp(target, "UTF-8") == 0) {
+            fuzz_check(qzplat::utf8_to_utf16(text.bytes, text.length, nullptr, true) !=
+                           qzplat::conversion_refused,
+                       "a text converted to UTF-8 is well-formed");
+        }
+    }
+    release_mo_contents(contents);
+}
+
 // The file as a second language of a slot: its own msgids, the first
 // language's untouched.
 void select_after_fixed(size_t size) {
@@ -198,6 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     temp_dir::write_file(folder().fuzzed_path, mo_bytes(data, data + size));
     read_alone(data, size, 0);
     read_alone(data, size, 24);
+    convert_alone("UTF-8");
+    convert_alone("ISO-8859-1");
     select_after_fixed(size);
     return 0;
 }

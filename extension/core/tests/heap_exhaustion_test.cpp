@@ -7,6 +7,7 @@
 
 #include "refusing_heap.h"
 #include "loaded_file.h"
+#include "catalog_codeset.h"
 #include "locale_selection.h"
 #include "message_lookup.h"
 #include "mo_writer.h"
@@ -157,6 +158,46 @@ TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
         }
         return refused;
     });
+}
+
+// A conversion that runs out of heap leaves the catalog as it was read.
+TEST(HeapExhaustion, FailedConversionLeavesTheCatalogAsStored) {
+    temp_dir dir;
+    dir.write_catalog(
+        "ru", "ui",
+        write_mo({{"", "Content-Type: text/plain; charset=KOI8-R\n"},
+                  {"Open", "\xef\xd4\xcb\xd2\xd9\xd4\xd8"},
+                  {std::string("file\0files", 10), std::string("\xc6\0\xc6\xc1", 4)}}));
+    const std::vector<std::string> converted = {
+        "Content-Type: text/plain; charset=KOI8-R\n",
+        "\xd0\x9e\xd1\x82\xd0\xba\xd1\x80\xd1\x8b\xd1\x82\xd1\x8c",
+        std::string("\xd1\x84\0\xd1\x84\xd0\xb0", 7)};
+    int out_of_memory_reports = 0;
+    for_each_failure([&](long k, bool persistent) {
+        loaded_file file;
+        EXPECT_EQ(file.load(dir.path(), "ui", "ru"), load_ok);
+        const std::vector<std::string> stored = file.translations();
+        codeset_report report;
+        bool refused;
+        {
+            refusing_heap heap(k, persistent);
+            report = convert_translations(file.contents, "UTF-8", string_layout{});
+            refused = heap.refused();
+        }
+        if (report.outcome == codeset_outcome::converted) {
+            EXPECT_EQ(file.translations(), converted);
+        } else {
+            EXPECT_TRUE(refused);
+            if (report.outcome == codeset_outcome::out_of_memory) ++out_of_memory_reports;
+            EXPECT_TRUE(report.outcome == codeset_outcome::out_of_memory ||
+                        report.outcome == codeset_outcome::unsupported)
+                << static_cast<int>(report.outcome);
+            EXPECT_EQ(file.translations(), stored);
+            EXPECT_EQ(file.msgids().size(), 3u);
+        }
+        return refused;
+    });
+    EXPECT_GT(out_of_memory_reports, 0);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(selection_fixture, LanguagesWithTheSameMsgidsShareOneTable) {
 // Each language reaches its own translations through the slots of the index
 // its languages share (translate() checks the slot's way against the
 // entry's): msgids on both sides of the length kept in a slot, empty
-// translations, and plural entries, which qzgettext finds whole only.
+// translations, and plural entries, found whole or by their singular.
 TEST_F(selection_fixture, EachLanguageReachesItsTranslationsThroughASharedIndex) {
     std::vector<mo_message> catalog{{"", "header"},
                                     {std::string("file\0files", 10), std::string("f\0fs", 4)}};
@@ -217,7 +217,8 @@ TEST_F(selection_fixture, EachLanguageReachesItsTranslationsThroughASharedIndex)
             EXPECT_EQ(translate(message.msgid), expected) << language;
             EXPECT_EQ(translate(message.msgid + "x"), message.msgid + "x");
         }
-        EXPECT_EQ(translate("file"), "file") << "a plural entry's singular is no msgid";
+        EXPECT_EQ(translate("file"), "f") << "a plural entry's singular gives its first form";
+        EXPECT_EQ(translate(std::string("file\0", 5)), std::string("file\0", 5));
     }
 }
 

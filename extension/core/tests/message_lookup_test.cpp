@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "message_lookup.h"
+#include "selection_fixture.h"
 #include "translation_forms.h"
 
 using namespace qz;
@@ -61,6 +63,74 @@ TEST(TranslationForms, NoPluralsNoForms) {
     ASSERT_TRUE(table.laid_out);
     EXPECT_EQ(table.forms.first, nullptr);
     EXPECT_EQ(table.form(1, 3), "two");
+}
+
+// qzgettext finds a plural entry by its singular and gives its first form,
+// as gettext() does; translate() checks each way of looking up against the
+// others. The translations laid out packed and with a header each.
+TEST_F(selection_fixture, QzgettextFindsAPluralEntryByItsSingular) {
+    dir.write_catalog("de", "ui",
+                      write_mo(sorted_messages({
+                          {"", "header"},
+                          {"dir", "Ordner"},
+                          {std::string("dir\0dirs", 8), std::string("O\0Os", 4)},
+                          {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},
+                          {std::string("empty\0empties", 14), ""},
+                          {std::string("bare\0bares", 10), "Bar"},
+                          {std::string("gap\0gaps", 8), std::string("\0Luecken", 8)},
+                          {std::string("ctx\x04item\0items", 15), std::string("Ding\0Dinge", 10)},
+                          {"ctx\x04Open", "Auf"},
+                      })));
+    const std::pair<std::string, std::string> cases[] = {
+        {"file", "Datei"},
+        {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},
+        {"dir", "Ordner"},
+        {"empty", ""},
+        {"bare", "Bar"},
+        {"gap", ""},
+        {"ctx\x04item", "Ding"},
+        {"fil", "fil"},
+        {"files", "files"},
+        {std::string("file\0", 5), std::string("file\0", 5)},
+        {std::string("file\0filez", 10), std::string("file\0filez", 10)},
+    };
+    for (uint32_t header_size : {0u, 24u}) {
+        SCOPED_TRACE(header_size);
+        clear_registry(registry);
+        settings.translation_layout.header_size = header_size;
+        ASSERT_EQ(select("de"), 1);
+        ASSERT_NE(selection.selected->slot_translations, nullptr);
+        for (const auto& [key, expected] : cases) EXPECT_EQ(translate(key), expected);
+    }
+}
+
+// What qzpgettext takes: the first form of the entry found by its singular,
+// for plain and plural entries alike; null when there is none.
+TEST_F(selection_fixture, FirstFormOfTheEntryWithThatSingular) {
+    dir.write_catalog("de", "ui",
+                      write_mo(sorted_messages({
+                          {std::string("ctx\x04item\0items", 15), std::string("Ding\0Dinge", 10)},
+                          {"ctx\x04Open", "Auf"},
+                          {std::string("ctx\x04none\0nones", 15), ""},
+                      })));
+    ASSERT_EQ(select("de"), 1);
+    qz::lookup_tables tables = tables_of(*selection.selected);
+    auto first_form = [&](const std::string& singular) -> std::string {
+        auto length = static_cast<uint32_t>(singular.size());
+        const char* found =
+            find_first_form(tables, tables.index->hasher(singular.data(), singular.size()),
+                            singular.data(), length);
+        if (found == nullptr) return "(none)";
+        int32_t entry = find_by_singular(tables, singular.data(), length);
+        EXPECT_EQ(found, start_of(translation_form(tables, entry, 0)));
+        return found == no_bytes ? ""
+                                 : std::string(found, translation_form(tables, entry, 0).length);
+    };
+    EXPECT_EQ(first_form("ctx\x04item"), "Ding");
+    EXPECT_EQ(first_form("ctx\x04Open"), "Auf");
+    EXPECT_EQ(first_form("ctx\x04none"), "");
+    EXPECT_EQ(first_form("ctx\x04it"), "(none)");
+    EXPECT_EQ(first_form("item"), "(none)");
 }
 
 }  // namespace

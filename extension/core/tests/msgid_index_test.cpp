@@ -252,6 +252,55 @@ TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
     }
 }
 
+// qzgettext's slot: an equal msgid first, else the alias of the first plural
+// entry with that singular; under a hash that sends every key to one run of
+// slots too, where only the order of insertion decides.
+TEST(MsgidIndex, QzgettextTakesTheEqualMsgidElseTheSingularsAlias) {
+    const std::vector<std::string> texts = sorted_unique(
+        {"", "Open", "dir", std::string("dir\0dirs", 8), std::string("file\0files", 10),
+         std::string("file\0filez", 10), std::string("menu\x04item\0items", 15)});
+    auto position = [&](const std::string& text) {
+        return static_cast<int32_t>(std::find(texts.begin(), texts.end(), text) - texts.begin());
+    };
+    struct key_case {
+        std::string key;
+        int32_t entry;  // -1: none
+        bool alias;
+    };
+    const key_case cases[] = {
+        {"file", position(std::string("file\0files", 10)), true},
+        {std::string("file\0files", 10), position(std::string("file\0files", 10)), false},
+        {std::string("file\0filez", 10), position(std::string("file\0filez", 10)), false},
+        {"dir", position("dir"), false},
+        {std::string("dir\0dirs", 8), position(std::string("dir\0dirs", 8)), false},
+        {"menu\x04item", position(std::string("menu\x04item\0items", 15)), true},
+        {"Open", position("Open"), false},
+        {"", position(""), false},
+        {"fil", -1, false},
+        {"files", -1, false},
+        {std::string("file\0", 5), -1, false},
+        {std::string("dir\0", 4), -1, false},
+        {"Open\x04", -1, false},
+    };
+    const msgid_hasher hashers[] = {msgid_hash, [](const char*, size_t) -> uint64_t { return 7; }};
+    for (msgid_hasher hasher : hashers) {
+        indexed_table table(texts, hasher);
+        ASSERT_NE(table.index, nullptr);
+        for (const key_case& c : cases) {
+            int32_t slot =
+                find_msgid_or_singular_slot(*table.index, hasher(c.key.data(), c.key.size()),
+                                            c.key.data(), static_cast<uint32_t>(c.key.size()));
+            if (c.entry < 0) {
+                EXPECT_EQ(slot, -1) << c.key;
+                continue;
+            }
+            ASSERT_GE(slot, 0) << c.key;
+            EXPECT_EQ(static_cast<int32_t>(table.index->entries[slot]), c.entry) << c.key;
+            EXPECT_EQ((table.index->slots[slot].length & alias_flag) != 0, c.alias) << c.key;
+        }
+    }
+}
+
 // A slot's length word carries the alias flag in its top bit, so a key of
 // 2 GiB or more could look as long as an alias. Such a key is turned away
 // before any slot is compared (the key below is shorter than it claims:
@@ -261,6 +310,9 @@ TEST(MsgidIndex, KeysOfTwoGibibytesOrMoreAreNotTakenForAnAlias) {
     ASSERT_NE(table.index, nullptr);
     const char key[] = "file";
     EXPECT_EQ(find_indexed_slot(*table.index, table.index->hasher(key, 4), key, alias_flag | 4u),
+              -1);
+    EXPECT_EQ(find_msgid_or_singular_slot(*table.index, table.index->hasher(key, 4), key,
+                                          alias_flag | 4u),
               -1);
 }
 

@@ -15,16 +15,31 @@ std::string selection_fixture::translate(const std::string& msgid) const {
     if (selection.selected == nullptr) return msgid;
     qz::lookup_tables tables = qz::tables_of(*selection.selected);
     auto length = static_cast<uint32_t>(msgid.size());
+    // As gettext() answers: the equal msgid's translation, else for a key
+    // without a NUL the first form of the plural entry with that singular.
+    const qz::catalog_entry* answer = nullptr;
+    qz::catalog_entry form{};
     int32_t i = qz::find_exact(tables, msgid.data(), length);
-    // qzgettext's way, through the slot to the translation, reaches the
-    // same bytes as the way through the entry.
-    uint64_t hash = tables.index != nullptr ? tables.index->hasher(msgid.data(), msgid.size()) : 0;
-    const char* reached = qz::find_translation(tables, hash, msgid.data(), length);
-    if (i < 0) {
-        EXPECT_EQ(reached, nullptr) << msgid;
-        return msgid;
+    if (i >= 0) {
+        answer = &tables.translations[i];
+    } else if (msgid.find('\0') == std::string::npos) {
+        int32_t plural = qz::find_by_singular(tables, msgid.data(), length);
+        if (plural >= 0) {
+            form = qz::translation_form(tables, plural, 0);
+            answer = &form;
+        }
     }
-    const qz::catalog_entry& entry = tables.translations[i];
-    EXPECT_EQ(reached, qz::start_of(entry)) << msgid;
-    return entry.length == 0 ? std::string() : std::string(entry.bytes, entry.length);
+    // qzgettext's ways, through the slot to the translation, through the
+    // index's entries, and by binary search, reach the same bytes.
+    const char* expected = answer == nullptr ? nullptr : qz::start_of(*answer);
+    uint64_t hash = tables.index != nullptr ? tables.index->hasher(msgid.data(), msgid.size()) : 0;
+    EXPECT_EQ(qz::find_translation(tables, hash, msgid.data(), length), expected) << msgid;
+    tables.slot_translations = nullptr;
+    EXPECT_EQ(qz::find_translation(tables, hash, msgid.data(), length), expected)
+        << msgid << " through the index's entries";
+    tables.index = nullptr;
+    EXPECT_EQ(qz::find_translation(tables, 0, msgid.data(), length), expected)
+        << msgid << " by binary search";
+    if (answer == nullptr) return msgid;
+    return answer->length == 0 ? std::string() : std::string(answer->bytes, answer->length);
 }
