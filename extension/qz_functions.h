@@ -17,4 +17,10 @@ PHP_FUNCTION(qzngettext);
 PHP_FUNCTION(qzpgettext);
 PHP_FUNCTION(qznpgettext);
 PHP_FUNCTION(qzreloadcatalogs);
+PHP_FUNCTION(qztextdomain);
+PHP_FUNCTION(qzbindtextdomain);
+PHP_FUNCTION(qzdgettext);
+PHP_FUNCTION(qzdngettext);
+PHP_FUNCTION(qzdpgettext);
+PHP_FUNCTION(qzdnpgettext);
 }

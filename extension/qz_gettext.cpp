@@ -1,6 +1,7 @@
-// The lookup functions: qzgettext, and gettext's plural and context forms.
-// None takes a lock or copies a translation: each reads the tables of the
-// catalog the request selected and holds.
+// The lookup functions: qzgettext, gettext's plural and context forms, and
+// the forms of each in another text domain. None takes a lock or copies a
+// translation: each reads the tables of the catalog the request selected
+// and holds.
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,19 @@ static const char* find_key(const qz::lookup_tables& tables, zend_string* key) {
     return qz::find_translation(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
 }
 
+// The translation of `key` in `domain` (null: the default domain), or the
+// key itself.
+static inline void gettext_in(zval* return_value, zend_string* domain, zend_string* key) {
+    lookup current = begin_lookup(domain, ZSTR_VAL(key), ZSTR_LEN(key));
+    const char* translation =
+        current.selection == nullptr ? nullptr : find_key(current.selection->tables, key);
+    if (translation == nullptr) {
+        if (current.selection != nullptr) report_missing(current, ZSTR_VAL(key));
+        RETURN_STR_COPY(key);
+    }
+    return_translation_at(return_value, translation);
+}
+
 // qzgettext(key): the translation of `key` in the request's selection, or
 // the key itself.
 PHP_FUNCTION(qzgettext) {
@@ -26,15 +40,18 @@ PHP_FUNCTION(qzgettext) {
     ZEND_PARSE_PARAMETERS_START(1, 1)
         Z_PARAM_STR(key)
     ZEND_PARSE_PARAMETERS_END();
+    gettext_in(return_value, nullptr, key);
+}
 
-    lookup current = begin_lookup(ZSTR_VAL(key), ZSTR_LEN(key));
-    const char* translation =
-        current.state == nullptr ? nullptr : find_key(current.state->tables, key);
-    if (translation == nullptr) {
-        if (current.state != nullptr) report_missing(current, ZSTR_VAL(key));
-        RETURN_STR_COPY(key);
-    }
-    return_translation_at(return_value, translation);
+// qzdgettext(domain, key): qzgettext in another text domain.
+PHP_FUNCTION(qzdgettext) {
+    zend_string* domain;
+    zend_string* key;
+    ZEND_PARSE_PARAMETERS_START(2, 2)
+        Z_PARAM_STR(domain)
+        Z_PARAM_STR(key)
+    ZEND_PARSE_PARAMETERS_END();
+    gettext_in(return_value, domain, key);
 }
 
 // The key of a message with a context: the context, byte 4, the msgid, as
@@ -72,7 +89,7 @@ private:
 static int32_t find_singular_entry(lookup& current, const char* singular, size_t length,
                                    zend_string* whole) {
     if (length > UINT32_MAX) return -1;
-    const qz::lookup_tables& tables = current.state->tables;
+    const qz::lookup_tables& tables = current.selection->tables;
     auto length32 = static_cast<uint32_t>(length);
     int32_t found =
         whole != nullptr && tables.index != nullptr
@@ -83,16 +100,29 @@ static int32_t find_singular_entry(lookup& current, const char* singular, size_t
 }
 
 // The entry of a message in a context, found as gettext finds it, or -1;
-// `current` receives what the lookup found of the request's selection.
-static int32_t find_in_context(const context_key& key, lookup& current) {
-    current = begin_lookup(key.bytes(), key.length());
-    return current.state == nullptr
+// `current` receives what the lookup in `domain` found to translate with.
+static int32_t find_in_context(zend_string* domain, const context_key& key, lookup& current) {
+    current = begin_lookup(domain, key.bytes(), key.length());
+    return current.selection == nullptr
                ? -1
                : find_singular_entry(current, key.bytes(), key.length(), nullptr);
 }
 
-// qzpgettext(context, msgid): the translation of msgid in that context, as
-// gettext's pgettext gives it, or the msgid.
+// The translation of msgid in a context, as gettext's pgettext gives it, or
+// the msgid.
+static void pgettext_in(zval* return_value, zend_string* domain, zend_string* context,
+                        zend_string* msgid) {
+    context_key key(context, msgid);
+    lookup current;
+    int32_t found = find_in_context(domain, key, current);
+    if (found < 0) {
+        return_c_string(return_value, msgid);
+        return;
+    }
+    return_translation(return_value, qz::translation_form(current.selection->tables, found, 0));
+}
+
+// qzpgettext(context, msgid): the translation of msgid in that context.
 PHP_FUNCTION(qzpgettext) {
     zend_string* context;
     zend_string* msgid;
@@ -100,15 +130,20 @@ PHP_FUNCTION(qzpgettext) {
         Z_PARAM_STR(context)
         Z_PARAM_STR(msgid)
     ZEND_PARSE_PARAMETERS_END();
+    pgettext_in(return_value, nullptr, context, msgid);
+}
 
-    context_key key(context, msgid);
-    lookup current;
-    int32_t found = find_in_context(key, current);
-    if (found < 0) {
-        return_c_string(return_value, msgid);
-        return;
-    }
-    return_translation(return_value, qz::translation_form(current.state->tables, found, 0));
+// qzdpgettext(domain, context, msgid): qzpgettext in another text domain.
+PHP_FUNCTION(qzdpgettext) {
+    zend_string* domain;
+    zend_string* context;
+    zend_string* msgid;
+    ZEND_PARSE_PARAMETERS_START(3, 3)
+        Z_PARAM_STR(domain)
+        Z_PARAM_STR(context)
+        Z_PARAM_STR(msgid)
+    ZEND_PARSE_PARAMETERS_END();
+    pgettext_in(return_value, domain, context, msgid);
 }
 
 // The form of entry `found` that the selected catalog's plural rule gives
@@ -118,36 +153,29 @@ static void return_plural_form(zval* return_value, lookup& current, int32_t foun
                                unsigned long n) {
     // Taken before any warning: its handler may select again, and the
     // request holds this catalog to its end whatever it selects.
-    const qz::catalog* selected = current.state->selected;
-    const qz::catalog_entry translation =
-        qz::translation_form(current.state->tables, found, qz::plural_form(selected->plural, n));
-    if (!selected->plural_problem.empty() && current.state->plural_warned != selected) {
-        current_thread_state()->plural_warned = selected;
+    const qz::catalog* selected = current.selection->selected;
+    const qz::catalog_entry translation = qz::translation_form(
+        current.selection->tables, found, qz::plural_form(selected->plural, n));
+    thread_state* state = current_thread_state();
+    if (!selected->plural_problem.empty() && state->plural_warned != selected) {
+        state->plural_warned = selected;
         if (current.level >= 1) {
-            php_error_docref(nullptr, E_WARNING, "Plural-Forms unusable for: %s %s",
-                             current.state->locale, selected->plural_problem.c_str());
+            php_error_docref(nullptr, E_WARNING, "Plural-Forms unusable for: %s %s", state->locale,
+                             selected->plural_problem.c_str());
         }
     }
     return_translation(return_value, translation);
 }
 
-// qzngettext(singular, plural, n): the form of the translation for n, as
-// gettext's ngettext gives it; untranslated, the singular when n is 1 and
-// the plural otherwise. n counts as the C interface's unsigned long.
-PHP_FUNCTION(qzngettext) {
-    zend_string* singular;
-    zend_string* plural;
-    zend_long count;
-    ZEND_PARSE_PARAMETERS_START(3, 3)
-        Z_PARAM_STR(singular)
-        Z_PARAM_STR(plural)
-        Z_PARAM_LONG(count)
-    ZEND_PARSE_PARAMETERS_END();
-
+// The form of the translation for n, as gettext's ngettext gives it;
+// untranslated, the singular when n is 1 and the plural otherwise. n counts
+// as the C interface's unsigned long.
+static void ngettext_in(zval* return_value, zend_string* domain, zend_string* singular,
+                        zend_string* plural, zend_long count) {
     const auto n = static_cast<unsigned long>(count);
     size_t length = c_string_length(singular);
-    lookup current = begin_lookup(ZSTR_VAL(singular), length);
-    int32_t found = current.state == nullptr
+    lookup current = begin_lookup(domain, ZSTR_VAL(singular), length);
+    int32_t found = current.selection == nullptr
                         ? -1
                         : find_singular_entry(current, ZSTR_VAL(singular), length,
                                               length == ZSTR_LEN(singular) ? singular : nullptr);
@@ -158,7 +186,49 @@ PHP_FUNCTION(qzngettext) {
     return_plural_form(return_value, current, found, n);
 }
 
-// qznpgettext(context, singular, plural, n): qzngettext in that context.
+// qzngettext(singular, plural, n)
+PHP_FUNCTION(qzngettext) {
+    zend_string* singular;
+    zend_string* plural;
+    zend_long count;
+    ZEND_PARSE_PARAMETERS_START(3, 3)
+        Z_PARAM_STR(singular)
+        Z_PARAM_STR(plural)
+        Z_PARAM_LONG(count)
+    ZEND_PARSE_PARAMETERS_END();
+    ngettext_in(return_value, nullptr, singular, plural, count);
+}
+
+// qzdngettext(domain, singular, plural, n): qzngettext in another domain.
+PHP_FUNCTION(qzdngettext) {
+    zend_string* domain;
+    zend_string* singular;
+    zend_string* plural;
+    zend_long count;
+    ZEND_PARSE_PARAMETERS_START(4, 4)
+        Z_PARAM_STR(domain)
+        Z_PARAM_STR(singular)
+        Z_PARAM_STR(plural)
+        Z_PARAM_LONG(count)
+    ZEND_PARSE_PARAMETERS_END();
+    ngettext_in(return_value, domain, singular, plural, count);
+}
+
+// qzngettext in a context.
+static void npgettext_in(zval* return_value, zend_string* domain, zend_string* context,
+                         zend_string* singular, zend_string* plural, zend_long count) {
+    const auto n = static_cast<unsigned long>(count);
+    context_key key(context, singular);
+    lookup current;
+    int32_t found = find_in_context(domain, key, current);
+    if (found < 0) {
+        return_c_string(return_value, n == 1 ? singular : plural);
+        return;
+    }
+    return_plural_form(return_value, current, found, n);
+}
+
+// qznpgettext(context, singular, plural, n)
 PHP_FUNCTION(qznpgettext) {
     zend_string* context;
     zend_string* singular;
@@ -170,14 +240,22 @@ PHP_FUNCTION(qznpgettext) {
         Z_PARAM_STR(plural)
         Z_PARAM_LONG(count)
     ZEND_PARSE_PARAMETERS_END();
+    npgettext_in(return_value, nullptr, context, singular, plural, count);
+}
 
-    const auto n = static_cast<unsigned long>(count);
-    context_key key(context, singular);
-    lookup current;
-    int32_t found = find_in_context(key, current);
-    if (found < 0) {
-        return_c_string(return_value, n == 1 ? singular : plural);
-        return;
-    }
-    return_plural_form(return_value, current, found, n);
+// qzdnpgettext(domain, context, singular, plural, n): in another domain.
+PHP_FUNCTION(qzdnpgettext) {
+    zend_string* domain;
+    zend_string* context;
+    zend_string* singular;
+    zend_string* plural;
+    zend_long count;
+    ZEND_PARSE_PARAMETERS_START(5, 5)
+        Z_PARAM_STR(domain)
+        Z_PARAM_STR(context)
+        Z_PARAM_STR(singular)
+        Z_PARAM_STR(plural)
+        Z_PARAM_LONG(count)
+    ZEND_PARSE_PARAMETERS_END();
+    npgettext_in(return_value, domain, context, singular, plural, count);
 }

@@ -4,34 +4,40 @@
 
 #include "qz_engine_strings.h"
 
-lookup begin_traced_lookup(const char* key, size_t key_length, zend_long level) {
+lookup begin_traced_lookup(zend_string* domain, const char* key, size_t key_length,
+                           zend_long level) {
     lookup current{nullptr, level};
     if (current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "key is %s, keylen is %d", key,
                          static_cast<int>(key_length));
         current.level = log_level();
     }
-    const thread_state* state = current_thread_state();
-    if (!state->selection_made) {
+    thread_state* state = current_thread_state();
+    const domain_entry* entry = entry_for(state, domain);
+    if (entry == nullptr) return current;
+    const request_selection& selection = entry->selection;
+    if (!selection.made) {
         if (current.level >= 2) {
             php_error_docref(nullptr, E_WARNING, "Invalid directoryDomain");
             current.level = log_level();
         }
-    } else if (state->lang_slot != 0 && current.level >= 3) {
+    } else if (selection.lang_slot != 0 && current.level >= 3) {
         php_error_docref(nullptr, E_WARNING, "Using locale %d in directoryDomain %d",
-                         static_cast<int>(state->lang_slot), static_cast<int>(state->domain_slot));
+                         static_cast<int>(selection.lang_slot),
+                         static_cast<int>(selection.domain_slot));
         current.level = log_level();
     }
     // The handler of a warning above may have selected again: the lookup
     // translates with the selection in force once the traces are out.
-    if (state->lang_slot != 0) current.state = state;
+    entry = entry_for(state, domain);
+    if (entry != nullptr && entry->selection.lang_slot != 0) current.selection = &entry->selection;
     return current;
 }
 
 void report_missing(lookup& current, const char* key) {
     if (current.level >= 2) {
         php_error_docref(nullptr, E_WARNING, "Failed to find %s in locale %s", key,
-                         current.state->locale);
+                         current_thread_state()->locale);
         current.level = log_level();
     }
 }

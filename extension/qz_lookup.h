@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qz_domains.h"
 #include "qz_log.h"
 #include "qz_thread_state.h"
 #include "qz_zend.h"
@@ -11,28 +12,32 @@
 
 // The steps every lookup function shares, with the messages of qzgettext.
 
-// A lookup under way: the request's selection, or null when it translates
-// nothing, and qzgettext.logLevel as it stands. The level is read once and
+// A lookup under way: what it translates with (null: it returns its
+// fallback) and qzgettext.logLevel as it stands. The level is read once and
 // again after each warning, whose handler may have changed it.
 struct lookup {
-    const thread_state* state;
+    const request_selection* selection;
     zend_long level;
 };
 
-// Raises the trace of the key and finds what the request translates with:
-// no selection ("Invalid directoryDomain" at level 2), "en" or a failed
-// load (silently) leave `state` null, and the caller returns its fallback.
-// A handler run by one of these warnings may select again: the lookup then
-// translates with that selection, which the caller reads only after this.
-// `level` is qzgettext.logLevel as the caller read it.
-lookup begin_traced_lookup(const char* key, size_t key_length, zend_long level);
+// Raises the trace of the key and finds what the lookup in `domain` (null:
+// the default domain) translates with: no selection ("Invalid
+// directoryDomain" at level 2), a domain that names no catalog (its level-1
+// warning), "en" or a failed load (silently) leave `selection` null, and the
+// caller returns its fallback. A handler run by one of these warnings may
+// select again: the lookup then translates with that selection, which the
+// caller reads only after this. `level` is qzgettext.logLevel as the caller
+// read it.
+lookup begin_traced_lookup(zend_string* domain, const char* key, size_t key_length,
+                           zend_long level);
 
 // The same, without a call where no message can be due.
-inline lookup begin_lookup(const char* key, size_t key_length) {
+inline lookup begin_lookup(zend_string* domain, const char* key, size_t key_length) {
     zend_long level = log_level();
-    if (level >= 2) return begin_traced_lookup(key, key_length, level);
-    const thread_state* state = current_thread_state();
-    return lookup{state->lang_slot != 0 ? state : nullptr, level};
+    if (level >= 2) return begin_traced_lookup(domain, key, key_length, level);
+    const domain_entry* entry = entry_for(current_thread_state(), domain);
+    bool translating = entry != nullptr && entry->selection.lang_slot != 0;
+    return lookup{translating ? &entry->selection : nullptr, level};
 }
 
 // "Failed to find %s in locale %s", when the level allows it.

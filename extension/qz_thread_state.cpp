@@ -1,6 +1,7 @@
 #include "qz_thread_state.h"
 
 #include "qz_dir_handle.h"
+#include "qz_domains.h"
 
 #include <cstring>
 
@@ -39,12 +40,15 @@ void thread_state_reset() {
     thread_state* state = current_thread_state();
     // The previous request of this thread is over, to its very last step.
     qz::release_holds(state->held);
-    state->selection_made = false;
-    state->domain_slot = -1;
-    state->lang_slot = 0;
     state->locale = estrndup("en", 2);
     state->locale_len = 2;
-    state->selected = nullptr;
+    state->directory = nullptr;
+    state->default_domain = nullptr;
+    state->bindings = nullptr;
+    state->generation = 0;
+    state->current = nullptr;
+    for (domain_entry& entry : state->domains) entry = domain_entry{};
+    state->next_replaced = 0;
     state->plural_warned = nullptr;
     state->next_dir_id = 1;
     state->dir_handles = nullptr;
@@ -57,15 +61,11 @@ void thread_state_release() {
     close_dir_handles(state->dir_handles);
     if (state->locale != nullptr) efree(state->locale);
     state->locale = nullptr;
-    state->selected = nullptr;
-    state->selection_made = false;
-    state->lang_slot = 0;
+    forget_domains(state);
 }
 
 bool thread_state_reserve_hold(thread_state* state) { return qz::reserve_hold(state->held); }
 
-void thread_state_select(thread_state* state, qz::catalog* selected) noexcept {
+void thread_state_hold(thread_state* state, qz::catalog* selected) noexcept {
     qz::hold_catalog(state->held, selected);
-    state->selected = selected;
-    state->tables = qz::tables_of(*selected);
 }

@@ -9,17 +9,42 @@
 
 struct dir_handle;
 
-// Per-thread, per-request record, reset by every request start but for the
-// held catalogs. Tables and selected are written by a locale selection and
-// read only while lang_slot is not 0.
-struct thread_state {
-    bool selection_made;  // a selection reached the registry in this request
-    int32_t domain_slot;  // its slot; -1 when its names name no catalog
-    char* locale;         // request memory, owned
-    uint32_t locale_len;
-    uint32_t lang_slot;        // 0: untranslated
-    qz::lookup_tables tables;  // of `selected`
+// What lookups in one text domain translate with.
+struct request_selection {
+    bool made;            // reached the registry (else "Invalid directoryDomain")
+    int32_t domain_slot;  // -1 when the names name no catalog
+    uint32_t lang_slot;   // 0: untranslated; then `tables` and `selected` are unset
+    qz::lookup_tables tables;
     const qz::catalog* selected;
+};
+
+// One text domain the request translates in, selected on its first use and
+// again once the request's locale, directory or bindings changed.
+struct domain_entry {
+    zend_string* domain;  // null: a free entry; else a reference held
+    uint32_t generation;  // the request's generation it was selected in
+    request_selection selection;
+};
+
+// Domains a request holds selected at once. A request that uses more, in
+// turn, selects the ones it comes back to again (under the registry mutex):
+// correct, and a bound on the table and the cost of finding an entry.
+constexpr uint32_t domain_entry_limit = 32;
+
+// Per-thread, per-request record, reset by every request start but for the
+// held catalogs.
+struct thread_state {
+    char* locale;  // request memory, owned: as the script last gave it
+    uint32_t locale_len;
+    zend_string* directory;       // canonical, of the last qzsetlocale; null: none
+    zend_string* default_domain;  // what undecorated lookups use; null: none
+    HashTable* bindings;          // domain: canonical directory; null: none bound
+    // Advances whenever the locale, the directory or a binding changes: an
+    // entry of an older generation is selected again at its next use.
+    uint32_t generation;
+    domain_entry* current;  // the default domain's entry; null: to be found
+    domain_entry domains[domain_entry_limit];
+    uint32_t next_replaced;
     // Every catalog the request selected. Its strings are handed out
     // without a copy, and the engine may keep one beyond every module's
     // request end: a stream wrapper or filter registered under a
@@ -70,7 +95,7 @@ void thread_state_release();
 // its reference cannot fail afterwards; false when the heap is exhausted.
 bool thread_state_reserve_hold(thread_state* state);
 
-// Makes `selected` the request's catalog; the state takes the reference the
-// selection handed over (keeping one per catalog however often selected).
-// Needs the room thread_state_reserve_hold made.
-void thread_state_select(thread_state* state, qz::catalog* selected) noexcept;
+// Holds `selected`, whose reference the selection handed over (keeping one
+// per catalog however often selected). Needs the room
+// thread_state_reserve_hold made.
+void thread_state_hold(thread_state* state, qz::catalog* selected) noexcept;

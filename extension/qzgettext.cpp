@@ -48,6 +48,42 @@ ZEND_END_ARG_INFO()
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzreloadcatalogs, 0, 0, IS_LONG, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qztextdomain, 0, 0, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, domain, IS_STRING, 1, "null")
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_qzbindtextdomain, 0, 1,
+                                        MAY_BE_STRING | MAY_BE_FALSE)
+    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, directory, IS_STRING, 1, "null")
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdgettext, 0, 2, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdngettext, 0, 4, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdpgettext, 0, 3, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdnpgettext, 0, 5, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
+    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
+ZEND_END_ARG_INFO()
+
 // clang-format off
 static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE(qzgettext, arginfo_qz_any)
@@ -62,6 +98,12 @@ static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE(qzpgettext, arginfo_qzpgettext)
     ZEND_FE(qznpgettext, arginfo_qznpgettext)
     ZEND_FE(qzreloadcatalogs, arginfo_qzreloadcatalogs)
+    ZEND_FE(qztextdomain, arginfo_qztextdomain)
+    ZEND_FE(qzbindtextdomain, arginfo_qzbindtextdomain)
+    ZEND_FE(qzdgettext, arginfo_qzdgettext)
+    ZEND_FE(qzdngettext, arginfo_qzdngettext)
+    ZEND_FE(qzdpgettext, arginfo_qzdpgettext)
+    ZEND_FE(qzdnpgettext, arginfo_qzdnpgettext)
     ZEND_FE_END
 };
 // clang-format on

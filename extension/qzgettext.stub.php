@@ -30,8 +30,52 @@ function qzpgettext(string $context, string $msgid): string {}
 function qznpgettext(string $context, string $singular, string $plural, int $n): string {}
 
 /**
+ * qzgettext() in the text domain $domain, in the request's locale: its
+ * catalogs are in the folder qzbindtextdomain() bound it to, else in that
+ * of the request's last qzsetlocale(). A domain that names no catalog ("",
+ * "/" or "\\" in it, ".", "..", a Windows device name) gives $msgid with the
+ * warning "Invalid domain name".
+ */
+function qzdgettext(string $domain, string $msgid): string {}
+
+/**
+ * qzngettext() in the text domain $domain.
+ */
+function qzdngettext(string $domain, string $singular, string $plural, int $n): string {}
+
+/**
+ * qzpgettext() in the text domain $domain.
+ */
+function qzdpgettext(string $domain, string $context, string $msgid): string {}
+
+/**
+ * qznpgettext() in the text domain $domain.
+ */
+function qzdnpgettext(string $domain, string $context, string $singular, string $plural, int $n): string {}
+
+/**
+ * Sets the request's default text domain, the one qzgettext() and the other
+ * lookups without a domain translate in, when $domain is given.
+ *
+ * @return string the default domain in force; "" before any is set
+ */
+function qztextdomain(?string $domain = null): string {}
+
+/**
+ * Binds, for this request, the folder the catalogs of $domain are read from
+ * (<directory>/<locale>/LC_MESSAGES/<domain>.mo). A domain never bound reads
+ * them from the folder of the request's last qzsetlocale().
+ *
+ * @return string|false the canonical folder bound, or with $directory null
+ *                      the one in force; false when $directory cannot be
+ *                      resolved or none is in force
+ */
+function qzbindtextdomain(string $domain, ?string $directory = null): string|false {}
+
+/**
  * Selects the locale, text domain and catalog folder for this request,
  * loading <directory>/<locale>/LC_MESSAGES/<domain>.mo once per process.
+ * $domain becomes the request's default domain.
  *
  * @return int|false the language's index; 0 when the request stays
  *                   untranslated ("en", or no usable catalog); false when

@@ -44,6 +44,12 @@ qzngettext(string $singular, string $plural, int $n): 3 required, returns string
 qzpgettext(string $context, string $msgid): 2 required, returns string
 qznpgettext(string $context, string $singular, string $plural, int $n): 4 required, returns string
 qzreloadcatalogs(): 0 required, returns int
+qztextdomain(?string $domain): 0 required, returns string
+qzbindtextdomain(string $domain, ?string $directory): 1 required, returns string|false
+qzdgettext(string $domain, string $msgid): 2 required, returns string
+qzdngettext(string $domain, string $singular, string $plural, int $n): 4 required, returns string
+qzdpgettext(string $domain, string $context, string $msgid): 3 required, returns string
+qzdnpgettext(string $domain, string $context, string $singular, string $plural, int $n): 5 required, returns string
 qzgettext.catalogLimit = '256M' (access 7)
 qzgettext.checkModified = '0' (access 7)
 qzgettext.logLevel = '1' (access 7)

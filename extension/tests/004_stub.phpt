@@ -91,12 +91,18 @@ foreach ($names as $name) {
 }
 ?>
 --EXPECT--
+qzbindtextdomain: declared to the engine, as in the stub
+qzdgettext: declared to the engine, as in the stub
+qzdngettext: declared to the engine, as in the stub
+qzdnpgettext: declared to the engine, as in the stub
+qzdpgettext: declared to the engine, as in the stub
 qzgettext: parsed by the function, as in the stub
 qzngettext: declared to the engine, as in the stub
 qznpgettext: declared to the engine, as in the stub
 qzpgettext: declared to the engine, as in the stub
 qzreloadcatalogs: declared to the engine, as in the stub
 qzsetlocale: parsed by the function, as in the stub
+qztextdomain: declared to the engine, as in the stub
 qzwclosedir: parsed by the function, as in the stub
 qzwcreatedirectory: parsed by the function, as in the stub
 qzwfopen: parsed by the function, as in the stub

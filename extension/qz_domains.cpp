@@ -1,0 +1,195 @@
+#include "qz_domains.h"
+
+#include <cstring>
+
+#include "qz_load_settings.h"
+#include "qz_log.h"
+#include "qz_registry_lock.h"
+#include "core/catalog_name.h"
+#include "core/locale_selection.h"
+
+const domain_entry unselected_domain = {};
+
+namespace {
+
+// Every entry, and the default one, selects again at its next use.
+void new_generation(thread_state* state) {
+    ++state->generation;
+    state->current = nullptr;
+}
+
+// The engine keeps a string's hash with it: a literal domain is found by its
+// address, any other by hash and bytes, hashed once.
+domain_entry* find_entry(thread_state* state, zend_string* domain) {
+    for (domain_entry& entry : state->domains) {
+        if (entry.domain == domain) return &entry;
+    }
+    zend_ulong hash = zend_string_hash_val(domain);
+    for (domain_entry& entry : state->domains) {
+        if (entry.domain != nullptr && ZSTR_H(entry.domain) == hash &&
+            zend_string_equal_content(entry.domain, domain)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// A free entry for `domain`, or the next one in turn given up for it.
+domain_entry* claim_entry(thread_state* state, zend_string* domain) {
+    domain_entry* entry = nullptr;
+    for (domain_entry& candidate : state->domains) {
+        if (candidate.domain == nullptr) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry == nullptr) {
+        entry = &state->domains[state->next_replaced];
+        state->next_replaced = (state->next_replaced + 1) % domain_entry_limit;
+        if (state->current == entry) state->current = nullptr;
+        zend_string_release(entry->domain);
+    }
+    *entry = domain_entry{};
+    entry->domain = zend_string_copy(domain);
+    zend_string_hash_val(entry->domain);
+    entry->generation = state->generation - 1;  // not selected yet
+    return entry;
+}
+
+// Selects `entry`'s domain in the request's locale from `directory` (null:
+// none, which selects nothing). The messages are the caller's to raise.
+void select_entry(thread_state* state, domain_entry& entry, zend_string* directory,
+                  qz::log_messages& messages) {
+    entry.generation = state->generation;
+    request_selection& selection = entry.selection;
+    selection = request_selection{};
+    selection.domain_slot = -1;
+    if (directory == nullptr || !thread_state_reserve_hold(state)) return;
+    qz::load_settings settings = current_load_settings();
+    qz::locale_selection made;
+    try {
+        made = qz::select_in_registry(the_registry, the_registry_mutex(), ZSTR_VAL(directory),
+                                      ZSTR_VAL(entry.domain), state->locale, settings, messages);
+    } catch (...) {
+        // Out of memory: as a selection that failed.
+        return;
+    }
+    selection.made = true;
+    selection.domain_slot = made.domain_slot;
+    selection.lang_slot = made.lang_slot;
+    if (made.selected != nullptr) {
+        thread_state_hold(state, made.selected);
+        selection.selected = made.selected;
+        selection.tables = qz::tables_of(*made.selected);
+    }
+}
+
+}  // namespace
+
+bool domain_is_valid(const zend_string* domain) {
+    return std::memchr(ZSTR_VAL(domain), '\0', ZSTR_LEN(domain)) == nullptr &&
+           qz::domain_names_a_catalog(ZSTR_VAL(domain));
+}
+
+zend_string* directory_of_domain(const thread_state* state, zend_string* domain) {
+    if (state->bindings != nullptr) {
+        auto* bound = static_cast<zend_string*>(zend_hash_find_ptr(state->bindings, domain));
+        if (bound != nullptr) return bound;
+    }
+    return state->directory;
+}
+
+const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
+    // A handler of a selection's messages may select again, even give this
+    // entry to another domain: the entry is looked for anew after them.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        domain_entry* entry = find_entry(state, domain);
+        if (entry != nullptr && entry->generation == state->generation) return entry;
+        if (entry == nullptr) {
+            if (!domain_is_valid(domain)) {
+                if (log_enabled(1)) {
+                    php_error_docref(nullptr, E_WARNING, "Invalid domain name: %s",
+                                     ZSTR_VAL(domain));
+                }
+                return nullptr;
+            }
+            entry = claim_entry(state, domain);
+        }
+        qz::log_messages messages;
+        select_entry(state, *entry, directory_of_domain(state, domain), messages);
+        if (messages.empty()) return entry;
+        emit_request_messages(messages);
+    }
+    return find_entry(state, domain);
+}
+
+const domain_entry* resolve_default_entry(thread_state* state) {
+    if (state->default_domain == nullptr) return &unselected_domain;
+    const domain_entry* entry = entry_of_domain(state, state->default_domain);
+    if (entry == nullptr) return &unselected_domain;
+    if (entry->generation == state->generation) {
+        state->current = const_cast<domain_entry*>(entry);
+    }
+    return entry;
+}
+
+zend_long select_default_domain(thread_state* state, zend_string* domain,
+                                zend_string* canonical_directory) {
+    new_generation(state);
+    if (state->directory != nullptr) zend_string_release(state->directory);
+    state->directory =
+        canonical_directory == nullptr ? nullptr : zend_string_copy(canonical_directory);
+    set_default_domain(state, domain);
+    if (canonical_directory == nullptr) return -1;
+
+    domain_entry* entry = find_entry(state, domain);
+    if (entry == nullptr) entry = claim_entry(state, domain);
+    qz::log_messages messages;
+    select_entry(state, *entry, canonical_directory, messages);
+    state->current = entry;
+    zend_long index = entry->selection.made ? entry->selection.lang_slot : -1;
+    // Only now, with the selection complete, may a warning run an error
+    // handler, which may well select again.
+    emit_request_messages(messages);
+    return index;
+}
+
+void set_default_domain(thread_state* state, zend_string* domain) {
+    if (state->default_domain == domain) return;
+    if (state->default_domain != nullptr) zend_string_release(state->default_domain);
+    state->default_domain = zend_string_copy(domain);
+    state->current = nullptr;
+}
+
+void bind_domain(thread_state* state, zend_string* domain, zend_string* canonical_directory) {
+    if (state->bindings == nullptr) {
+        ALLOC_HASHTABLE(state->bindings);
+        zend_hash_init(state->bindings, 8, nullptr, ZVAL_PTR_DTOR, 0);
+    }
+    zval directory;
+    ZVAL_STR_COPY(&directory, canonical_directory);
+    zend_hash_update(state->bindings, domain, &directory);
+    // Only this domain reads another folder now.
+    domain_entry* entry = find_entry(state, domain);
+    if (entry != nullptr) {
+        entry->generation = state->generation - 1;
+        if (state->current == entry) state->current = nullptr;
+    }
+}
+
+void forget_domains(thread_state* state) {
+    for (domain_entry& entry : state->domains) {
+        if (entry.domain != nullptr) zend_string_release(entry.domain);
+        entry.domain = nullptr;
+    }
+    state->current = nullptr;
+    if (state->default_domain != nullptr) zend_string_release(state->default_domain);
+    state->default_domain = nullptr;
+    if (state->directory != nullptr) zend_string_release(state->directory);
+    state->directory = nullptr;
+    if (state->bindings != nullptr) {
+        zend_hash_destroy(state->bindings);
+        FREE_HASHTABLE(state->bindings);
+        state->bindings = nullptr;
+    }
+}

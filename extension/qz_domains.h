@@ -1,0 +1,56 @@
+#pragma once
+
+#include "qz_thread_state.h"
+
+// The text domains of a request: each is selected (under the registry
+// mutex) on its first use and again after the request's locale, directory
+// or bindings changed, then translated with lock-free like the default one.
+
+// What a request that selected nothing translates with: lookups return
+// their keys, with "Invalid directoryDomain" at level 2.
+extern const domain_entry unselected_domain;
+
+// The entry of `domain`, selected now if need be; null for a domain that
+// names no catalog, which is refused at every use with the level-1 warning
+// "Invalid domain name: %s". Selection messages are raised here, and their
+// handlers may select again: the entry is found anew after them.
+const domain_entry* entry_of_domain(thread_state* state, zend_string* domain);
+
+// The default domain's entry, as undecorated lookups use it.
+const domain_entry* resolve_default_entry(thread_state* state);
+
+inline const domain_entry* default_entry(thread_state* state) {
+    const domain_entry* entry = state->current;
+    return EXPECTED(entry != nullptr) ? entry : resolve_default_entry(state);
+}
+
+// The entry lookups in `domain` use; null: the default domain's.
+inline const domain_entry* entry_for(thread_state* state, zend_string* domain) {
+    return domain == nullptr ? default_entry(state) : entry_of_domain(state, domain);
+}
+
+// qzsetlocale's selection: the locale text is the request's already. The
+// request's directory becomes `canonical_directory` (null: none, after a
+// directory that could not be canonicalised) and its default domain
+// `domain`, whose entry is selected from that directory now. Every entry
+// selects again at its next use. Returns the language index, or -1 when
+// there is no directory; the messages are raised before it returns.
+zend_long select_default_domain(thread_state* state, zend_string* domain,
+                                zend_string* canonical_directory);
+
+// qztextdomain's change of the default domain.
+void set_default_domain(thread_state* state, zend_string* domain);
+
+// qzbindtextdomain's binding for this request; the domain selects again at
+// its next use.
+void bind_domain(thread_state* state, zend_string* domain, zend_string* canonical_directory);
+
+// The directory lookups in `domain` read catalogs from: its binding, else
+// the request's directory; null when there is neither.
+zend_string* directory_of_domain(const thread_state* state, zend_string* domain);
+
+// Whether a domain given by a script may name a catalog at all.
+bool domain_is_valid(const zend_string* domain);
+
+// The request's end: the domains, the bindings and the directory go.
+void forget_domains(thread_state* state);
