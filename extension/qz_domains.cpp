@@ -6,11 +6,18 @@
 #include "qz_log.h"
 #include "qz_registry_lock.h"
 #include "core/catalog_name.h"
+#include "core/chain_selection.h"
 #include "core/locale_selection.h"
 
 const domain_entry unselected_domain = {};
 
 namespace {
+
+void release_fallbacks(request_selection& selection) {
+    if (selection.fallbacks != nullptr) efree(selection.fallbacks);
+    selection.fallbacks = nullptr;
+    selection.fallback_count = 0;
+}
 
 // Every entry, and the default one, selects again at its next use.
 void new_generation(thread_state* state) {
@@ -49,11 +56,58 @@ domain_entry* claim_entry(thread_state* state, zend_string* domain) {
         if (state->current == entry) state->current = nullptr;
         zend_string_release(entry->domain);
     }
+    release_fallbacks(entry->selection);
     *entry = domain_entry{};
     entry->domain = zend_string_copy(domain);
     zend_string_hash_val(entry->domain);
     entry->generation = state->generation - 1;  // not selected yet
     return entry;
+}
+
+// The request holds every catalog of the selection; the first is what
+// lookups try first, the others follow in order.
+void take_catalogs(thread_state* state, request_selection& selection,
+                   const std::vector<qz::catalog*>& catalogs) {
+    if (catalogs.empty()) return;
+    for (qz::catalog* held : catalogs) thread_state_hold(state, held);
+    selection.selected = catalogs[0];
+    selection.tables = qz::tables_of(*catalogs[0]);
+    if (catalogs.size() > 1) {
+        selection.fallback_count = static_cast<uint32_t>(catalogs.size() - 1);
+        selection.fallbacks = static_cast<fallback_catalog*>(
+            safe_emalloc(selection.fallback_count, sizeof(fallback_catalog), 0));
+        for (uint32_t i = 0; i < selection.fallback_count; ++i) {
+            selection.fallbacks[i] =
+                fallback_catalog{qz::tables_of(*catalogs[i + 1]), catalogs[i + 1]};
+        }
+    }
+}
+
+// The catalogs of `domain` for the request's locale from `directory`: the
+// locale's one, or with qzgettext.localeFallback those of its chain.
+qz::chain_selection select_catalogs(thread_state* state, const char* directory, const char* domain,
+                                    qz::log_messages& messages) {
+    qz::load_settings settings = current_load_settings();
+    if (!locale_fallback_enabled()) {
+        qz::locale_selection made =
+            qz::select_in_registry(the_registry, the_registry_mutex(), directory, domain,
+                                   state->locale, settings, messages);
+        qz::chain_selection chain;
+        chain.domain_slot = made.domain_slot;
+        chain.lang_slot = made.lang_slot;
+        if (made.selected != nullptr) {
+            try {
+                chain.catalogs.push_back(made.selected);
+            } catch (...) {
+                qz::release_catalog(made.selected);
+                throw;
+            }
+        }
+        return chain;
+    }
+    qz::locale_chain chain = qz::read_locale_chain(state->locale);
+    return qz::select_chain(the_registry, the_registry_mutex(), directory, domain, chain,
+                            state->locale, settings, messages);
 }
 
 // Selects `entry`'s domain in the request's locale from `directory` (null:
@@ -62,26 +116,25 @@ void select_entry(thread_state* state, domain_entry& entry, zend_string* directo
                   qz::log_messages& messages) {
     entry.generation = state->generation;
     request_selection& selection = entry.selection;
+    release_fallbacks(selection);
     selection = request_selection{};
     selection.domain_slot = -1;
-    if (directory == nullptr || !thread_state_reserve_hold(state)) return;
-    qz::load_settings settings = current_load_settings();
-    qz::locale_selection made;
+    if (directory == nullptr) return;
+    qz::chain_selection made;
     try {
-        made = qz::select_in_registry(the_registry, the_registry_mutex(), ZSTR_VAL(directory),
-                                      ZSTR_VAL(entry.domain), state->locale, settings, messages);
+        made = select_catalogs(state, ZSTR_VAL(directory), ZSTR_VAL(entry.domain), messages);
     } catch (...) {
         // Out of memory: as a selection that failed.
+        return;
+    }
+    if (!thread_state_reserve_holds(state, static_cast<uint32_t>(made.catalogs.size()))) {
+        for (qz::catalog* held : made.catalogs) qz::release_catalog(held);
         return;
     }
     selection.made = true;
     selection.domain_slot = made.domain_slot;
     selection.lang_slot = made.lang_slot;
-    if (made.selected != nullptr) {
-        thread_state_hold(state, made.selected);
-        selection.selected = made.selected;
-        selection.tables = qz::tables_of(*made.selected);
-    }
+    take_catalogs(state, selection, made.catalogs);
 }
 
 }  // namespace
@@ -181,6 +234,7 @@ void forget_domains(thread_state* state) {
     for (domain_entry& entry : state->domains) {
         if (entry.domain != nullptr) zend_string_release(entry.domain);
         entry.domain = nullptr;
+        release_fallbacks(entry.selection);
     }
     state->current = nullptr;
     if (state->default_domain != nullptr) zend_string_release(state->default_domain);

@@ -14,10 +14,27 @@
 
 // The engine keeps a string's hash with it, and the msgid indexes are keyed
 // by that hash: a literal key costs no hashing at all.
-static const char* find_key(const qz::lookup_tables& tables, zend_string* key) {
+static const char* find_key_in(const qz::lookup_tables& tables, zend_string* key) {
     if (ZSTR_LEN(key) > UINT32_MAX) return nullptr;
     uint64_t hash = tables.index != nullptr ? zend_string_hash_val(key) : 0;
     return qz::find_translation(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
+}
+
+// A key not in the first catalog of a locale chain, from the first of the
+// others that holds it.
+static zend_never_inline const char* find_key_in_fallbacks(const request_selection& selection,
+                                                           zend_string* key) {
+    for (uint32_t i = 0; i < selection.fallback_count; ++i) {
+        const char* translation = find_key_in(selection.fallbacks[i].tables, key);
+        if (translation != nullptr) return translation;
+    }
+    return nullptr;
+}
+
+static inline const char* find_key(const request_selection& selection, zend_string* key) {
+    const char* translation = find_key_in(selection.tables, key);
+    if (translation != nullptr || selection.fallback_count == 0) return translation;
+    return find_key_in_fallbacks(selection, key);
 }
 
 // The translation of `key` in `domain` (null: the default domain), or the
@@ -25,7 +42,7 @@ static const char* find_key(const qz::lookup_tables& tables, zend_string* key) {
 static inline void gettext_in(zval* return_value, zend_string* domain, zend_string* key) {
     lookup current = begin_lookup(domain, ZSTR_VAL(key), ZSTR_LEN(key));
     const char* translation =
-        current.selection == nullptr ? nullptr : find_key(current.selection->tables, key);
+        current.selection == nullptr ? nullptr : find_key(*current.selection, key);
     if (translation == nullptr) {
         if (current.selection != nullptr) report_missing(current, ZSTR_VAL(key));
         RETURN_STR_COPY(key);
@@ -84,27 +101,47 @@ private:
     char inline_[256];
 };
 
+// Where a message was found: its entry in the catalog of the selection's
+// chain that holds it.
+struct found_message {
+    const qz::lookup_tables* tables = nullptr;
+    const qz::catalog* catalog = nullptr;
+    int32_t entry = -1;
+};
+
 // The entry of a singular (a context key or an ngettext singular), which
-// holds no NUL: a plain msgid or a plural entry, as gettext finds it.
-static int32_t find_singular_entry(lookup& current, const char* singular, size_t length,
-                                   zend_string* whole) {
-    if (length > UINT32_MAX) return -1;
-    const qz::lookup_tables& tables = current.selection->tables;
+// holds no NUL: a plain msgid or a plural entry, as gettext finds it, in the
+// first catalog of the chain that holds one.
+static found_message find_singular_entry(lookup& current, const char* singular, size_t length,
+                                         zend_string* whole) {
+    found_message found;
+    if (length > UINT32_MAX) return found;
     auto length32 = static_cast<uint32_t>(length);
-    int32_t found =
-        whole != nullptr && tables.index != nullptr
-            ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length32)
-            : qz::find_by_singular(tables, singular, length32);
-    if (found < 0) report_missing(current, singular);
+    const uint64_t hash = whole != nullptr ? zend_string_hash_val(whole) : 0;
+    auto look_in = [&](const qz::lookup_tables& tables, const qz::catalog* holder) {
+        found.entry = whole != nullptr && tables.index != nullptr
+                          ? qz::find_by_singular(tables, hash, singular, length32)
+                          : qz::find_by_singular(tables, singular, length32);
+        found.tables = &tables;
+        found.catalog = holder;
+        return found.entry >= 0;
+    };
+    const request_selection& selection = *current.selection;
+    if (!look_in(selection.tables, selection.selected)) {
+        for (uint32_t i = 0; i < selection.fallback_count; ++i) {
+            if (look_in(selection.fallbacks[i].tables, selection.fallbacks[i].catalog)) break;
+        }
+    }
+    if (found.entry < 0) report_missing(current, singular);
     return found;
 }
 
-// The entry of a message in a context, found as gettext finds it, or -1;
+// The entry of a message in a context, found as gettext finds it;
 // `current` receives what the lookup in `domain` found to translate with.
-static int32_t find_in_context(zend_string* domain, const context_key& key, lookup& current) {
+static found_message find_in_context(zend_string* domain, const context_key& key, lookup& current) {
     current = begin_lookup(domain, key.bytes(), key.length());
     return current.selection == nullptr
-               ? -1
+               ? found_message{}
                : find_singular_entry(current, key.bytes(), key.length(), nullptr);
 }
 
@@ -114,12 +151,12 @@ static void pgettext_in(zval* return_value, zend_string* domain, zend_string* co
                         zend_string* msgid) {
     context_key key(context, msgid);
     lookup current;
-    int32_t found = find_in_context(domain, key, current);
-    if (found < 0) {
+    found_message found = find_in_context(domain, key, current);
+    if (found.entry < 0) {
         return_c_string(return_value, msgid);
         return;
     }
-    return_translation(return_value, qz::translation_form(current.selection->tables, found, 0));
+    return_translation(return_value, qz::translation_form(*found.tables, found.entry, 0));
 }
 
 // qzpgettext(context, msgid): the translation of msgid in that context.
@@ -146,16 +183,16 @@ PHP_FUNCTION(qzdpgettext) {
     pgettext_in(return_value, domain, context, msgid);
 }
 
-// The form of entry `found` that the selected catalog's plural rule gives
-// for n. A catalog whose rule could not be read counts with n != 1; the
-// request is told so once for each catalog it uses.
-static void return_plural_form(zval* return_value, lookup& current, int32_t found,
-                               unsigned long n) {
+// The form of the message found that its catalog's plural rule gives for
+// n. A catalog whose rule could not be read counts with n != 1; the request
+// is told so once for each catalog it uses.
+static void return_plural_form(zval* return_value, const lookup& current,
+                               const found_message& found, unsigned long n) {
     // Taken before any warning: its handler may select again, and the
     // request holds this catalog to its end whatever it selects.
-    const qz::catalog* selected = current.selection->selected;
-    const qz::catalog_entry translation = qz::translation_form(
-        current.selection->tables, found, qz::plural_form(selected->plural, n));
+    const qz::catalog* selected = found.catalog;
+    const qz::catalog_entry translation =
+        qz::translation_form(*found.tables, found.entry, qz::plural_form(selected->plural, n));
     thread_state* state = current_thread_state();
     if (!selected->plural_problem.empty() && state->plural_warned != selected) {
         state->plural_warned = selected;
@@ -175,11 +212,12 @@ static void ngettext_in(zval* return_value, zend_string* domain, zend_string* si
     const auto n = static_cast<unsigned long>(count);
     size_t length = c_string_length(singular);
     lookup current = begin_lookup(domain, ZSTR_VAL(singular), length);
-    int32_t found = current.selection == nullptr
-                        ? -1
-                        : find_singular_entry(current, ZSTR_VAL(singular), length,
-                                              length == ZSTR_LEN(singular) ? singular : nullptr);
-    if (found < 0) {
+    found_message found =
+        current.selection == nullptr
+            ? found_message{}
+            : find_singular_entry(current, ZSTR_VAL(singular), length,
+                                  length == ZSTR_LEN(singular) ? singular : nullptr);
+    if (found.entry < 0) {
         return_c_string(return_value, n == 1 ? singular : plural);
         return;
     }
@@ -220,8 +258,8 @@ static void npgettext_in(zval* return_value, zend_string* domain, zend_string* c
     const auto n = static_cast<unsigned long>(count);
     context_key key(context, singular);
     lookup current;
-    int32_t found = find_in_context(domain, key, current);
-    if (found < 0) {
+    found_message found = find_in_context(domain, key, current);
+    if (found.entry < 0) {
         return_c_string(return_value, n == 1 ? singular : plural);
         return;
     }

@@ -8,6 +8,8 @@
 static constexpr char check_modified_name[] = "qzgettext.checkModified";
 static constexpr char unused_after_name[] = "qzgettext.unusedAfter";
 static constexpr char catalog_limit_name[] = "qzgettext.catalogLimit";
+static constexpr char codeset_name[] = "qzgettext.codeset";
+static constexpr char locale_fallback_name[] = "qzgettext.localeFallback";
 
 // Seconds on a clock that never goes back, for the file examination
 // interval and the time slots go unused.
@@ -17,14 +19,19 @@ static int64_t monotonic_seconds() {
         .count();
 }
 
+static const zend_string* setting_value(const char* name, size_t name_length) {
+    auto* entry =
+        static_cast<zend_ini_entry*>(zend_hash_str_find_ptr(EG(ini_directives), name, name_length));
+    return entry == nullptr ? nullptr : entry->value;
+}
+
 // The setting's size in bytes: K, M and G as in memory_limit. Its update
 // handler let only sizes through.
 static uint64_t size_setting(const char* name, size_t name_length) {
-    auto* entry =
-        static_cast<zend_ini_entry*>(zend_hash_str_find_ptr(EG(ini_directives), name, name_length));
-    if (entry == nullptr || entry->value == nullptr) return 0;
+    zend_string* value = const_cast<zend_string*>(setting_value(name, name_length));
+    if (value == nullptr) return 0;
     zend_string* error = nullptr;
-    zend_ulong bytes = zend_ini_parse_uquantity(entry->value, &error);
+    zend_ulong bytes = zend_ini_parse_uquantity(value, &error);
     if (error != nullptr) {
         zend_string_release(error);
         return 0;
@@ -36,7 +43,15 @@ qz::load_settings startup_load_settings() {
     qz::load_settings settings;
     settings.translation_layout = engine_string_layout();
     settings.hasher = engine_hash;
+    const zend_string* codeset = setting_value(codeset_name, sizeof(codeset_name) - 1);
+    settings.codeset = codeset == nullptr ? nullptr : ZSTR_VAL(codeset);
     return settings;
+}
+
+bool locale_fallback_enabled() {
+    const zend_string* value =
+        setting_value(locale_fallback_name, sizeof(locale_fallback_name) - 1);
+    return value != nullptr && zend_ini_parse_bool(const_cast<zend_string*>(value));
 }
 
 qz::load_settings current_load_settings() {

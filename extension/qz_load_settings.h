@@ -5,12 +5,16 @@
 
 // What loading, examining and letting go of catalogs needs, as the
 // settings stand now: qzgettext.checkModified, qzgettext.unusedAfter,
-// qzgettext.catalogLimit, the clock, and the engine's string layout and
-// hash.
+// qzgettext.catalogLimit, qzgettext.codeset, the clock, and the engine's
+// string layout and hash.
 qz::load_settings current_load_settings();
 
-// The engine's layout and hash alone, for loads at module start.
+// The engine's layout and hash and qzgettext.codeset, for loads at module
+// start.
 qz::load_settings startup_load_settings();
+
+// qzgettext.localeFallback: whether a locale is read as GNU reads LANGUAGE.
+bool locale_fallback_enabled();
 
 // Refuses a qzgettext.catalogLimit that is no size, with the engine's own
 // warning (as memory_limit does).

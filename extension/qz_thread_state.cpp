@@ -64,7 +64,9 @@ void thread_state_release() {
     forget_domains(state);
 }
 
-bool thread_state_reserve_hold(thread_state* state) { return qz::reserve_hold(state->held); }
+bool thread_state_reserve_holds(thread_state* state, uint32_t more) {
+    return qz::reserve_holds(state->held, more);
+}
 
 void thread_state_hold(thread_state* state, qz::catalog* selected) noexcept {
     qz::hold_catalog(state->held, selected);

@@ -9,6 +9,12 @@
 
 struct dir_handle;
 
+// A catalog of a locale chain after its first.
+struct fallback_catalog {
+    qz::lookup_tables tables;
+    const qz::catalog* catalog;
+};
+
 // What lookups in one text domain translate with.
 struct request_selection {
     bool made;            // reached the registry (else "Invalid directoryDomain")
@@ -16,6 +22,10 @@ struct request_selection {
     uint32_t lang_slot;   // 0: untranslated; then `tables` and `selected` are unset
     qz::lookup_tables tables;
     const qz::catalog* selected;
+    // The further catalogs of a locale chain (qzgettext.localeFallback), in
+    // the order a message not in `selected` is looked for; request memory.
+    fallback_catalog* fallbacks;
+    uint32_t fallback_count;
 };
 
 // One text domain the request translates in, selected on its first use and
@@ -91,11 +101,11 @@ void thread_state_reset();
 // stay held (see `held`).
 void thread_state_release();
 
-// Room for one more held catalog, made before a selection so that taking
-// its reference cannot fail afterwards; false when the heap is exhausted.
-bool thread_state_reserve_hold(thread_state* state);
+// Room for `more` held catalogs, made before they are held so that taking
+// their references cannot fail; false when the heap is exhausted.
+bool thread_state_reserve_holds(thread_state* state, uint32_t more);
 
 // Holds `selected`, whose reference the selection handed over (keeping one
 // per catalog however often selected). Needs the room
-// thread_state_reserve_hold made.
+// thread_state_reserve_holds made.
 void thread_state_hold(thread_state* state, qz::catalog* selected) noexcept;

@@ -118,6 +118,9 @@ PHP_INI_BEGIN()
     PHP_INI_ENTRY("qzgettext.checkModified", "0", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.unusedAfter", "600", PHP_INI_ALL, nullptr)
     PHP_INI_ENTRY("qzgettext.catalogLimit", "256M", PHP_INI_ALL, on_update_catalog_limit)
+    PHP_INI_ENTRY("qzgettext.localeFallback", "0", PHP_INI_ALL, nullptr)
+    // One for the process: catalogs are shared by every request.
+    PHP_INI_ENTRY("qzgettext.codeset", "", PHP_INI_SYSTEM, nullptr)
 PHP_INI_END()
 
 static const char* setting_text(const char* name, size_t name_length) {

@@ -4,9 +4,11 @@
 
 namespace qz {
 
-bool reserve_hold(catalog_holds& holds) noexcept {
-    if (holds.count < holds.capacity) return true;
-    uint32_t capacity = holds.capacity == 0 ? 8 : holds.capacity * 2;
+bool reserve_holds(catalog_holds& holds, uint32_t more) noexcept {
+    if (more <= holds.capacity - holds.count) return true;
+    if (more > UINT32_MAX / 2 - holds.count) return false;
+    uint32_t capacity = holds.capacity == 0 ? 8 : holds.capacity;
+    while (capacity - holds.count < more) capacity *= 2;
     void* grown = std::realloc(holds.items, capacity * sizeof(catalog*));
     if (grown == nullptr) return false;
     holds.items = static_cast<catalog**>(grown);

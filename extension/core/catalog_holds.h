@@ -15,11 +15,11 @@ struct catalog_holds {
     uint32_t capacity;
 };
 
-// Room for one more catalog, so that taking a selection's reference cannot
+// Room for `more` catalogs, so that taking a selection's references cannot
 // fail afterwards. false when the heap is exhausted.
-bool reserve_hold(catalog_holds& holds) noexcept;
+bool reserve_holds(catalog_holds& holds, uint32_t more) noexcept;
 
-// Keeps the reference the caller hands over: in a free place (reserve_hold
+// Keeps the reference the caller hands over: in a free place (reserve_holds
 // made one) unless the list holds the catalog already, when the extra
 // reference goes at once.
 void hold_catalog(catalog_holds& holds, catalog* selected) noexcept;

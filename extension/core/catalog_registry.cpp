@@ -157,6 +157,7 @@ uint32_t mark_every_catalog(catalog_registry& registry) {
             name.current->check_due = true;
             marked.insert(name.current);
         }
+        entry.second->absent.clear();
     }
     return static_cast<uint32_t>(marked.size());
 }

@@ -46,6 +46,9 @@ struct domain_slot {
     std::vector<language_name> languages;
     std::unordered_map<std::string, uint32_t> first_index;          // name: its lowest index
     std::unordered_map<file_key, catalog*, file_key_hash> by_file;  // newest catalog of a file
+    // Names of a locale chain found without a file, and when: tried again
+    // a second later at the earliest (see select_chain).
+    std::unordered_map<std::string, int64_t> absent;
 
     // Files read while the registry is unlocked, by the name being loaded
     // and by the file being read: other selections wait for them. A slot

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_codeset.h"
 #include "catalog_name.h"
 #include "log_format.h"
 #include "mo_loader.h"
@@ -123,6 +124,42 @@ void release_all(std::vector<catalog*>& catalogs) noexcept {
     catalogs.clear();
 }
 
+// Converts the translations to the codeset the settings ask for, once, so
+// that lookups hand them out as they are. false (reported) when the heap is
+// exhausted; a charset or codeset not known keeps the catalog as stored.
+bool convert_to_codeset(mo_contents& contents, const char* language, const load_settings& settings,
+                        log_messages& messages) {
+    if (settings.codeset == nullptr || *settings.codeset == '\0') return true;
+    codeset_report report =
+        convert_translations(contents, settings.codeset, settings.translation_layout);
+    switch (report.outcome) {
+    case codeset_outcome::as_stored:
+    case codeset_outcome::already_target:
+        break;
+    case codeset_outcome::converted:
+        if (report.dropped != 0) {
+            append_message(messages, 2,
+                           "Unconvertible translations in gettext file for: %s %u not in %s",
+                           language, static_cast<unsigned>(report.dropped), settings.codeset);
+        }
+        break;
+    case codeset_outcome::unknown_charset:
+    case codeset_outcome::unsupported:
+        append_message(messages, 1, "Unknown charset in gettext file for: %s Charset: %s", language,
+                       report.charset);
+        break;
+    case codeset_outcome::unknown_target:
+        append_message(messages, 1, "Unknown charset in gettext file for: %s Codeset: %s", language,
+                       settings.codeset);
+        break;
+    case codeset_outcome::out_of_memory:
+        release_mo_contents(contents);
+        report_failure(load_malformed, language, "Out of memory", messages);
+        return false;
+    }
+    return true;
+}
+
 // Reads an opened file into a catalog, sharing the msgids of a candidate
 // that has the same. No registry access: the mutex is released meanwhile.
 catalog* read_catalog(catalog_file& file, const std::vector<catalog*>& candidates,
@@ -134,6 +171,7 @@ catalog* read_catalog(catalog_file& file, const std::vector<catalog*>& candidate
         report_failure(result, language, detail, messages);
         return nullptr;
     }
+    if (!convert_to_codeset(contents, language, settings, messages)) return nullptr;
     msgid_table* shared = nullptr;
     for (const catalog* other : candidates) {
         if (same_msgids(other->msgids->strings, contents.msgids)) {

@@ -17,6 +17,10 @@ struct load_settings {
     string_layout translation_layout;
     msgid_hasher hasher = msgid_hash;  // what msgid indexes are keyed by
     upkeep_settings upkeep;            // when unused slots are let go
+    // The charset translations are converted to at load (catalog_codeset.h);
+    // null or empty: as stored. One for the process: the catalogs of a file
+    // are shared whatever the selection.
+    const char* codeset = nullptr;
 };
 
 // Whether the names may name a catalog at all; when not, the level-1

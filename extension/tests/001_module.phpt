@@ -22,10 +22,11 @@ ksort($settings);
 foreach ($settings as $name => $setting) {
     printf("%s = %s (access %d)\n", $name, var_export($setting['global_value'], true), $setting['access']);
 }
-// Every setting can be changed by a script; a size must be one.
+// Every setting but the codeset (one for the process, as its catalogs are)
+// can be changed by a script; a size must be one.
 foreach (array_keys($settings) as $name) {
     $value = $name === 'qzgettext.catalogLimit' ? '64M' : 'x';
-    var_dump(ini_set($name, $value) !== false && ini_get($name) === $value);
+    echo $name, ': ', var_export(ini_set($name, $value) !== false && ini_get($name) === $value, true), "\n";
 }
 var_dump(ini_set('qzgettext.catalogLimit', '12 apples'), ini_get('qzgettext.catalogLimit'));
 ?>
@@ -52,18 +53,22 @@ qzdpgettext(string $domain, string $context, string $msgid): 3 required, returns
 qzdnpgettext(string $domain, string $context, string $singular, string $plural, int $n): 5 required, returns string
 qzgettext.catalogLimit = '256M' (access 7)
 qzgettext.checkModified = '0' (access 7)
+qzgettext.codeset = '' (access 4)
+qzgettext.localeFallback = '0' (access 7)
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)
 qzgettext.preloadLanguages = 'zh,ko,ja' (access 7)
 qzgettext.unusedAfter = '600' (access 7)
-bool(true)
-bool(true)
-bool(true)
-bool(true)
-bool(true)
-bool(true)
-bool(true)
+qzgettext.catalogLimit: true
+qzgettext.checkModified: true
+qzgettext.codeset: false
+qzgettext.localeFallback: true
+qzgettext.logLevel: true
+qzgettext.preloadDirectory: true
+qzgettext.preloadDomain: true
+qzgettext.preloadLanguages: true
+qzgettext.unusedAfter: true
 
 Warning: ini_set(): Invalid "qzgettext.catalogLimit" setting. Invalid quantity "12 apples"%s in %s on line %d
 bool(false)

@@ -1,0 +1,150 @@
+#include "chain_selection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "catalog_name.h"
+#include "log_format.h"
+
+namespace qz {
+namespace {
+
+// How long a folder found without a file is left alone: every selection of
+// a chain would otherwise open each missing variant of each name again.
+constexpr int64_t absent_for = 1;
+// A slot forgets the folders it found missing beyond this many.
+constexpr size_t most_absent = 256;
+
+bool failed_for_want_of_a_file(const log_messages& attempt) {
+    // A folder without a file gives a level-2 report only; a broken file,
+    // or a name that cannot name one, a level-1 one.
+    return std::none_of(attempt.begin(), attempt.end(),
+                        [](const log_message& m) { return m.level == 1; });
+}
+
+// One folder of the chain: its index in the slot, loaded now if need be;
+// 0 when it has no catalog. What to report goes to `messages`; the
+// messages of a failed attempt for want of a file go to `missing`.
+uint32_t select_folder(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+                       const std::string& folder, const load_settings& settings,
+                       log_messages& messages, log_messages& missing) {
+    uint32_t index = find_language(slot, folder.c_str());
+    if (index != 0) {
+        examine_language(registry, mutex, slot, index, settings, messages);
+        return index;
+    }
+    log_messages attempt;
+    index = load_language(registry, mutex, slot, folder.c_str(), settings, attempt);
+    if (index == 0 && failed_for_want_of_a_file(attempt)) {
+        if (slot.absent.size() >= most_absent) slot.absent.clear();
+        slot.absent[folder] = settings.now;
+        missing = std::move(attempt);
+        return 0;
+    }
+    slot.absent.erase(folder);
+    messages.insert(messages.end(), attempt.begin(), attempt.end());
+    return index;
+}
+
+bool recently_absent(const domain_slot& slot, const std::string& folder, int64_t now) {
+    auto found = slot.absent.find(folder);
+    return found != slot.absent.end() && now - found->second < absent_for;
+}
+
+}  // namespace
+
+chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
+                             const char* canonical_directory, const char* domain,
+                             const locale_chain& chain, const char* locale,
+                             const load_settings& settings, log_messages& messages) {
+    chain_selection selection;
+    for (std::string_view refused : chain.refused) {
+        append_message(messages, 1, "Invalid locale name: %.*s", static_cast<int>(refused.size()),
+                       refused.data());
+    }
+    if (chain.cut) {
+        append_message(messages, 1, "Locale list cut after %zu names: %s", most_chain_names,
+                       locale);
+    }
+    bool valid = directory_names_catalogs(canonical_directory);
+    if (!valid) {
+        append_message(messages, 1, "Invalid directory name: %s", canonical_directory);
+    } else {
+        valid = names_may_name_a_catalog("en", domain, messages);
+    }
+    if (!valid) {
+        append_message(messages, 3, "Locale set to: %s (0) in (-1) %s\n%s", locale,
+                       canonical_directory, domain);
+        return selection;
+    }
+
+    std::lock_guard<registry_mutex> held(mutex);
+    domain_slot* found = find_slot(registry, canonical_directory, domain);
+    bool grown = found == nullptr;
+    domain_slot& slot = grown ? add_slot(registry, canonical_directory, domain) : *found;
+    note_selection(registry, slot, settings.now);
+    selection.domain_slot = slot.number;
+
+    // Holds what it adds: a failure part way lets go of it again.
+    struct adding {
+        chain_selection& selection;
+        bool done = false;
+        ~adding() {
+            if (done) return;
+            for (catalog* held : selection.catalogs) release_catalog(held);
+            selection.catalogs.clear();
+        }
+    } add{selection};
+    auto take = [&](uint32_t index) {
+        catalog* reached = slot.languages[index].current;
+        if (selection.lang_slot == 0) selection.lang_slot = index;
+        // Two spellings may reach one file (on Windows, letter cases).
+        if (std::find(selection.catalogs.begin(), selection.catalogs.end(), reached) ==
+            selection.catalogs.end()) {
+            selection.catalogs.reserve(selection.catalogs.size() + 1);
+            retain_catalog(reached);
+            selection.catalogs.push_back(reached);
+        }
+    };
+
+    log_messages first_missing;
+    bool first_tried = false;
+    for (size_t i = 0; i < chain.folders.size(); ++i) {
+        const std::string& folder = chain.folders[i];
+        if (folder == "en") break;
+        if (recently_absent(slot, folder, settings.now)) continue;
+        uint32_t index = find_language(slot, folder.c_str());
+        const catalog* before = index != 0 ? slot.languages[index].current : nullptr;
+        log_messages missing;
+        index = select_folder(registry, mutex, slot, folder, settings, messages, missing);
+        if (i == 0) {
+            first_tried = true;
+            first_missing = std::move(missing);
+        }
+        if (index == 0) continue;
+        grown = grown || slot.languages[index].current != before;
+        take(index);
+    }
+    if (selection.lang_slot == 0 && !chain.folders.empty() && chain.folders[0] != "en") {
+        // Nothing of the chain has a catalog: what its first name tells.
+        if (!first_tried) {
+            uint32_t index = select_folder(registry, mutex, slot, chain.folders[0], settings,
+                                           messages, first_missing);
+            if (index != 0) {
+                grown = true;
+                take(index);
+            }
+        }
+        messages.insert(messages.end(), first_missing.begin(), first_missing.end());
+    }
+    add.done = true;
+    append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s\n%s", locale,
+                   static_cast<int>(selection.lang_slot), selection.domain_slot,
+                   slot.directory.c_str(), slot.domain.c_str());
+    if (grown) tidy_registry(registry, &slot, settings.now, settings.upkeep);
+    return selection;
+}
+
+}  // namespace qz
