@@ -9,10 +9,10 @@ php="${PHP:-php}"
 
 catalogs="$(mktemp -d)"
 trap 'rm -rf "$catalogs"' EXIT
-for po in "$here"/locale/*/demo.po; do
+for po in "$here"/locale/*/*.po; do
   language="$(basename "$(dirname "$po")")"
   mkdir -p "$catalogs/$language/LC_MESSAGES"
-  msgfmt -o "$catalogs/$language/LC_MESSAGES/demo.mo" "$po"
+  msgfmt -o "$catalogs/$language/LC_MESSAGES/$(basename "$po" .po).mo" "$po"
 done
 "$php" -n -d "extension=$module" "$here/demo.php" "$catalogs"
 "$php" -n -d "extension=$module" "$here/wide-files.php"

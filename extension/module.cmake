@@ -117,7 +117,7 @@ if(QZ_BUILD_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/examples/run-demo.sh $<TARGET_FILE:qzgettext>)
   set_tests_properties(qzgettext_demo PROPERTIES
     ENVIRONMENT "PHP=${QZ_PHP_BINARY}"
-    PASS_REGULAR_EXPRESSION "Willkommen im Café.*Have a nice day +=> Have a nice day.*3 coffee.s. +=> 3 Kaffees.*Schnippisch.*Bienvenue au café.*0 coffee.s. +=> 0 café.*Acide.*Listed through qzwopendir.*35 bytes  café crème.txt.*folder     Ünïcödé folder.*54 bytes  😀 smile.txt.*Read through qzwfopen: café crème.txt.Un café crème, s'il vous plaît.")
+    PASS_REGULAR_EXPRESSION "Willkommen im Café.*Have a nice day +=> Have a nice day.*3 coffee.s. +=> 3 Kaffees.*Schnippisch.*Bienvenue au café.*0 coffee.s. +=> 0 café.*Acide.*Soup of the day +=> Soupe du jour.*2 scoops of ice cream +=> 2 boules de glace.*de_DE.UTF-8 Good morning +=> Guten Morgen.*de_AT:de +Good morning +=> Servus.*de_AT:de +Thank you very much => Vielen Dank.*Listed through qzwopendir.*35 bytes  café crème.txt.*folder     Ünïcödé folder.*54 bytes  😀 smile.txt.*Read through qzwfopen: café crème.txt.Un café crème, s'il vous plaît.")
 
   # Threads at once in one process: needs a thread-safe engine with the
   # embed SAPI, which tests/zts_host checks for itself.
