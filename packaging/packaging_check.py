@@ -196,7 +196,8 @@ def windows_workflow(root):
 
 def changelog(root):
     text = (root / "CHANGELOG.md").read_text(encoding="utf-8")
-    newest = re.search(r"^## \[?([^\]\s]+)\]?", text, re.M)
+    # Changes not released yet gather under "## [Unreleased]" at the top.
+    newest = re.search(r"^## (?!\[?Unreleased\b)\[?([^\]\s]+)\]?", text, re.M)
     version = module_version(root)
     if not newest:
         return ["CHANGELOG.md has no release heading (## [<version>])"]
