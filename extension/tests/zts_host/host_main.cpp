@@ -212,6 +212,7 @@ std::string engine_settings(const host_options& options, const run_grid& grid) {
            ini_quoted(preloaded) +
            "\n"
            "qzgettext.logLevel=3\n"
+           "qzgettext.codeset=UTF-8\n"
            "error_reporting=-1\n"
            "display_errors=0\n"
            "display_startup_errors=0\n"

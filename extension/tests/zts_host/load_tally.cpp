@@ -20,6 +20,10 @@ const std::string attempt_marker = "Attempting to load: language ";
 const std::string not_found_marker = "Failed to open gettext file for: ";
 const std::string selected_marker = "Locale set to: ";
 const std::string reloaded_marker = "Reloaded gettext file for: ";
+// A d-form's first use selects its domain at level 3: the lookup's own
+// traces come with the selection's.
+const std::string lookup_markers[] = {"key is ", "Using locale ", "Failed to find ",
+                                      "Invalid directoryDomain"};
 
 // The text after `marker`, or false when the line does not hold it.
 bool text_after(const std::string& line, const std::string& marker, std::string& rest) {
@@ -75,18 +79,31 @@ bool parse_selection(const std::string& rest, std::string& locale, long& index, 
     return true;
 }
 
+// A locale given as a list (qzgettext.localeFallback) settles the attempts
+// of each name in it.
+bool names_language(const std::string& locale, const std::string& language) {
+    size_t start = 0;
+    while (start <= locale.size()) {
+        size_t end = locale.find(':', start);
+        if (end == std::string::npos) end = locale.size();
+        if (locale.compare(start, end - start, language) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 void settle_attempts(load_tally& tally, const std::string& key, const std::string& locale,
                      const std::string& line) {
     for (const load_attempt& attempt : tally.pending) {
-        if (attempt.language != locale) {
+        if (!names_language(locale, attempt.language)) {
             note_unexpected(tally, "attempt for " + attempt.language + " settled by: " + line);
             continue;
         }
-        ++(attempt.failed ? tally.failed : tally.loads)[{key, locale}];
+        ++(attempt.failed ? tally.failed : tally.loads)[{key, attempt.language}];
     }
     tally.pending.clear();
     for (const std::string& language : tally.pending_reloads) {
-        if (language != locale) {
+        if (!names_language(locale, language)) {
             note_unexpected(tally, "reload of " + language + " settled by: " + line);
             continue;
         }
@@ -123,6 +140,9 @@ void tally_log_line(load_tally& tally, const std::string& line) {
     if (text_after(line, reloaded_marker, rest)) {
         tally.pending_reloads.push_back(first_word(rest));
         return;
+    }
+    for (const std::string& marker : lookup_markers) {
+        if (text_after(line, marker, rest)) return;
     }
     if (text_after(line, selected_marker, rest)) {
         std::string locale;

@@ -48,9 +48,15 @@ if ($request === 0) {
         }
     }
     $count = count($combinations);
+    $domains = $config['domains'];
     for ($k = 0; $k < 5; $k++) {
         [$directory, $domain, $locale] = $combinations[($request * 5 + $k + $thread * 7) % $count];
-        select_and_look_up($tally, $config, $directory, $domain, $locale);
+        // Every third thread names its locales as lists that fall back
+        // (names without a territory, whose only variant is themselves);
+        // every request also looks up in the next domain of the directory.
+        $chain = $thread % 3 === 2 && !str_contains($locale, '_');
+        $other = count($domains) > 1 ? $domains[(array_search($domain, $domains, true) + 1 + $k) % count($domains)] : null;
+        select_and_look_up($tally, $config, $directory, $domain, $locale, $chain, $other === $domain ? null : $other);
     }
 }
 

@@ -3,9 +3,10 @@
 #   cmake -DPHP=<thread-safe php> -DHOST=<qz_zts_host> -DMODULE=<qzgettext.so>
 #         -DSOURCE=<this folder> -DWORK=<scratch folder> [-DSETUP_ARGS=<list>]
 #         [-DHOST_ARGS=<list>] [-DEXPECT_FAULT=<text>] -P run_zts_host.cmake
-# SETUP_ARGS are setup.php's options (when empty: six languages, two domains,
-# two roots, a language without any catalog; the first root's "ui"
-# catalogs of two languages preloaded at module start). Without
+# SETUP_ARGS are setup.php's options (when empty: six languages, three
+# domains, two roots, a language without any catalog, one language's
+# catalogs in GB18030; the first root's "ui" catalogs of two languages
+# preloaded at module start). Without
 # EXPECT_FAULT the host must pass; with it, the host must fail and name
 # that fault.
 
@@ -15,8 +16,8 @@ foreach(var PHP HOST MODULE SOURCE WORK)
   endif()
 endforeach()
 if(NOT SETUP_ARGS)
-  set(SETUP_ARGS --languages=de,fr,it,ja,ko,zh --domains=ui,app --missing=xx --preload=de,fr
-    --preload-domain=ui)
+  set(SETUP_ARGS --languages=de,fr,it,ja,ko,zh --domains=ui,app,help --missing=xx --preload=de,fr
+    --preload-domain=ui --legacy=zh:GB18030)
 endif()
 
 file(REMOVE_RECURSE "${WORK}")

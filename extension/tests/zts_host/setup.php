@@ -5,19 +5,21 @@
 // what it may select and what to expect; grid.txt for the host.
 //   php setup.php <work> --languages=de,fr --domains=ui,app --missing=xx
 //       --preload=de --preload-domain=ui [--roots=2] [--messages=N]
-//       [--aliases=de_DE:de,fr_CA=fr] [--versions=2]
+//       [--aliases=de_DE:de,fr_CA=fr] [--versions=2] [--legacy=zh:GB18030]
 // Lists are comma-separated. The missing language has no catalog anywhere.
 // --messages: that many realistic msgids per domain (bench/php/make_po.php)
 // instead of a few hundred numbered ones. --aliases: name:language links
 // the name's folder to the language's, name=language links each catalog
 // file. --versions=2: every catalog in two versions, the first in place,
-// the host replaces them in turns during the run.
+// the host replaces them in turns during the run. --legacy: a language's
+// catalogs in that charset, msgids too (so only ASCII msgids are found
+// there), which the module converts to UTF-8 at load.
 require __DIR__ . '/grid.inc';
 require __DIR__ . '/../catalogs.inc';
 
 function setup_options(array $argv): array
 {
-    $options = ['roots' => '2', 'messages' => '0', 'aliases' => '', 'versions' => '1'];
+    $options = ['roots' => '2', 'messages' => '0', 'aliases' => '', 'versions' => '1', 'legacy' => ''];
     foreach (array_slice($argv, 2) as $argument) {
         if (!preg_match('/^--([a-z-]+)=(.*)$/s', $argument, $m)) {
             throw new InvalidArgumentException("not an option: $argument");
@@ -85,13 +87,13 @@ function catalog_entries(array $msgids, array $shape, string $label, string $lan
 }
 
 function write_catalog(string $root, array $languages, string $label, string $language, string $domain,
-                       array $msgids): string
+                       array $msgids, string $charset): string
 {
     $shape = grid_shape($languages, $label, $language);
     $header = 'Plural-Forms: ' . grid_plural_rules()[$shape['rule']][0] . "\n"
         . grid_header_field($label, $language, $domain) . "\n";
     return qz_msgfmt($root, $language, $domain, catalog_entries($msgids, $shape, $label, $language, $domain),
-        $header);
+        $header, $charset);
 }
 
 // Other names for a language's catalogs: "name:language" links the name's
@@ -124,6 +126,11 @@ foreach (array_filter(explode(',', $options['aliases'])) as $alias) {
     $aliases[$m[1]] = [$m[3], $m[2]];
 }
 $versions = (int) $options['versions'];
+$legacy = [];
+foreach (array_filter(explode(',', $options['legacy'])) as $pair) {
+    [$language, $charset] = explode(':', $pair, 2);
+    $legacy[$language] = $charset;
+}
 
 // Two catalog roots at most; the second has a non-ASCII name, which travels
 // through the module's UTF-8 to UTF-16 path conversion.
@@ -135,14 +142,15 @@ foreach ($domains as $domain) {
     grid_write_msgids($work, $domain, $msgids);
     foreach ($roots as $tag => $root) {
         foreach ($languages as $language) {
+            $charset = $legacy[$language] ?? 'UTF-8';
             if ($versions === 1) {
-                write_catalog($root, $languages, $tag, $language, $domain, $msgids);
+                write_catalog($root, $languages, $tag, $language, $domain, $msgids, $charset);
                 continue;
             }
             $made = [];
             for ($version = 1; $version <= $versions; $version++) {
                 $made[] = write_catalog("$work/versions/$version/" . basename($root), $languages,
-                    "$tag.$version", $language, $domain, $msgids);
+                    "$tag.$version", $language, $domain, $msgids, $charset);
             }
             $target = qz_catalog_path($root, $language, $domain);
             copy($made[0], $target);
@@ -209,6 +217,7 @@ if ($aliases !== []) {
 $config = [
     'languages' => $languages,
     'aliases' => array_map(fn($alias) => $alias[0], $aliases),
+    'legacy' => $legacy,
     'names' => $names,
     'domains' => $domains,
     'missing' => $options['missing'],
