@@ -11,7 +11,10 @@ namespace qz {
 constexpr uint64_t catalog_descriptor_size = 8;
 
 // Little-endian 32-bit word at `at`.
-uint32_t read_le32(const unsigned char* at) noexcept;
+inline uint32_t read_le32(const unsigned char* at) noexcept {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
 
 // How a table's strings sit in memory. Without a header they are packed one
 // after another. With one, every string of at least one byte is laid out as
@@ -39,6 +42,10 @@ struct string_table {
     catalog_entry* entries = nullptr;
     char* block = nullptr;
     uint32_t count = 0;
+    // How many of its strings hold a NUL (plural entries), counted while
+    // they were read, or unknown_nul_holders: what reads them later for
+    // their NULs need not when it is 0.
+    uint32_t nul_holders = unknown_nul_holders;
 };
 
 void release_string_table(string_table& table) noexcept;
