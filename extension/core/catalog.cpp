@@ -25,7 +25,8 @@ msgid_table* own_msgids(string_table& strings, msgid_hasher hasher) noexcept {
     strings = string_table{};
     // Without an index (heap exhausted, a table out of order) lookups
     // search the table.
-    table->index = build_msgid_index(table->strings.entries, table->strings.count, hasher);
+    table->index = build_msgid_index(table->strings.entries, table->strings.count, hasher,
+                                     table->strings.nul_holders);
     return table;
 }
 
@@ -33,13 +34,33 @@ msgid_table* own_msgids(string_table& strings, msgid_hasher hasher) noexcept {
 
 bool same_msgids(const string_table& a, const string_table& b) noexcept {
     if (a.count != b.count) return false;
+    // The lengths first, and whether each table holds its strings back to
+    // back in table order, as the loader packs them: then one compare of the
+    // two runs of bytes instead of one per msgid.
+    const char* a_first = nullptr;
+    const char* b_first = nullptr;
+    uint64_t bytes = 0;
+    bool back_to_back = true;
     for (uint32_t i = 0; i < a.count; ++i) {
         const catalog_entry& x = a.entries[i];
         const catalog_entry& y = b.entries[i];
-        if (x.length != y.length ||
-            (x.length != 0 && std::memcmp(x.bytes, y.bytes, x.length) != 0)) {
-            return false;
+        if (x.length != y.length) return false;
+        if (x.length == 0) continue;
+        if (a_first == nullptr) {
+            a_first = x.bytes;
+            b_first = y.bytes;
+        } else if (x.bytes != a_first + bytes || y.bytes != b_first + bytes) {
+            back_to_back = false;
         }
+        bytes += x.length;
+    }
+    if (back_to_back && bytes <= SIZE_MAX) {
+        return bytes == 0 || std::memcmp(a_first, b_first, static_cast<size_t>(bytes)) == 0;
+    }
+    for (uint32_t i = 0; i < a.count; ++i) {
+        const catalog_entry& x = a.entries[i];
+        const catalog_entry& y = b.entries[i];
+        if (x.length != 0 && std::memcmp(x.bytes, y.bytes, x.length) != 0) return false;
     }
     return true;
 }

@@ -58,9 +58,12 @@ struct msgid_index {
 
 // The index of `count` msgids, or null when the table is not strictly
 // ascending, is empty or too large, holds a msgid of 2 GiB or more, or the
-// heap is exhausted. One heap block; release_msgid_index frees it.
+// heap is exhausted. `nul_holders`, when known, is how many msgids hold a
+// NUL (plural entries): none spares looking for them. One heap block;
+// release_msgid_index frees it.
 msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
-                               msgid_hasher hasher = msgid_hash) noexcept;
+                               msgid_hasher hasher = msgid_hash,
+                               uint32_t nul_holders = unknown_nul_holders) noexcept;
 
 // The slot of the msgid equal to the key (not an alias), or -1. `hash` is
 // the index's hasher's hash of the key. `companion`, when given, is a table
