@@ -37,52 +37,10 @@ uint32_t string_offset(const unsigned char* descriptors, uint32_t index) {
     return read_le32(descriptors + catalog_descriptor_size * index + 4);
 }
 
-// Where the table's strings lie in the file, and how they can be copied.
-struct string_survey {
-    // The strings as the layout places them: packed, or each with its
-    // header, NUL and padding.
-    uint64_t block_size = 0;
-    uint64_t range_start = UINT64_MAX;
-    uint64_t range_end = 0;     // the file range covering every string
-    bool in_file_order = true;  // each string after the one before, no overlap
-    // In file order, and each string's laid-out size at least the file
-    // bytes from its start to the next string's: the range read into the
-    // end of the block then never has a byte written over before it is
-    // moved to its place, which is never after it.
-    bool lays_out_in_place = true;
-    uint64_t range_size() const { return range_end > range_start ? range_end - range_start : 0; }
-};
-
 uint64_t laid_out(uint32_t length, const string_layout& layout) {
     if (layout.header_size == 0) return length;
     uint64_t size = uint64_t{layout.header_size} + length + 1;
     return (size + layout_alignment - 1) / layout_alignment * layout_alignment;
-}
-
-string_survey survey_strings(const unsigned char* descriptors, uint32_t count,
-                             const string_layout& layout) {
-    string_survey survey;
-    uint64_t previous_start = 0;
-    uint64_t previous_end = 0;
-    uint64_t previous_size = 0;
-    for (uint32_t index = 0; index < count; ++index) {
-        uint32_t length = string_length(descriptors, index);
-        if (length == 0) continue;
-        uint64_t start = string_offset(descriptors, index);
-        uint64_t size = laid_out(length, layout);
-        survey.block_size += size;
-        if (start < survey.range_start) survey.range_start = start;
-        if (start + length > survey.range_end) survey.range_end = start + length;
-        if (start < previous_end) survey.in_file_order = false;
-        if (previous_size != 0 && start - previous_start > previous_size) {
-            survey.lays_out_in_place = false;
-        }
-        previous_start = start;
-        previous_end = start + length;
-        previous_size = size;
-    }
-    survey.lays_out_in_place = survey.lays_out_in_place && survey.in_file_order;
-    return survey;
 }
 
 uint64_t load64(const char* at) {
@@ -216,6 +174,8 @@ void end_laid_out(char* at, uint64_t size, const char* bytes, uint32_t length, u
 uint32_t place_strings(char* block, const char* source, catalog_entry* entries,
                        const unsigned char* descriptors, uint32_t count, uint64_t range_start,
                        const string_layout& layout) {
+    // The layout in locals: the writes below could alias it.
+    const string_layout fixed = layout;
     uint32_t nul_holders = 0;
     size_t next = 0;
     // Descriptor i lies at or after entry i's place, and is read before
@@ -228,13 +188,13 @@ uint32_t place_strings(char* block, const char* source, catalog_entry* entries,
         }
         const char* from = source + (string_offset(descriptors, index) - range_start);
         char* at = block + next;
-        char* bytes = at + layout.header_size;
-        uint64_t tail = layout.header_size != 0 && length >= 8 ? load64(from + length - 8) : 0;
+        char* bytes = at + fixed.header_size;
+        uint64_t tail = fixed.header_size != 0 && length >= 8 ? load64(from + length - 8) : 0;
         nul_holders += move_down(bytes, from, length) ? 1 : 0;
-        uint64_t size = laid_out(length, layout);
-        if (layout.header_size != 0) {
+        uint64_t size = laid_out(length, fixed);
+        if (fixed.header_size != 0) {
             end_laid_out(at, size, bytes, length, tail);
-            if (layout.write_header != nullptr) layout.write_header(at, bytes, length);
+            if (fixed.write_header != nullptr) fixed.write_header(at, bytes, length);
         }
         entries[index] = catalog_entry{length, bytes};
         next += static_cast<size_t>(size);
@@ -324,8 +284,10 @@ void release_string_table(string_table& table) noexcept {
 }
 
 table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset, const char* kind,
-                              string_table& table, char* detail, size_t detail_size) noexcept {
+                              const string_layout& layout, string_table& table,
+                              string_survey& survey, char* detail, size_t detail_size) noexcept {
     table = string_table{};
+    survey = string_survey{};
     if (uint64_t{offset} + catalog_descriptor_size * count > file.size) {
         std::snprintf(detail, detail_size, "%s table: outside the file", kind);
         return table_result::outside_file;
@@ -340,22 +302,39 @@ table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offse
         release_string_table(table);
         return table_result::read_failed;
     }
+    const string_layout fixed = layout;
+    const uint64_t file_size = file.size;
+    uint64_t previous_start = 0;
+    uint64_t previous_end = 0;
+    uint64_t previous_size = 0;
     for (uint32_t index = 0; index < count; ++index) {
-        uint64_t end =
-            uint64_t{string_offset(descriptors, index)} + string_length(descriptors, index);
-        if (end > file.size) {
+        uint32_t length = string_length(descriptors, index);
+        uint64_t start = string_offset(descriptors, index);
+        if (start + length > file_size) {
             std::snprintf(detail, detail_size, "%s %u: outside the file", kind,
                           static_cast<unsigned>(index));
             release_string_table(table);
             return table_result::outside_file;
         }
+        if (length == 0) continue;
+        uint64_t size = laid_out(length, fixed);
+        survey.block_size += size;
+        if (start < survey.range_start) survey.range_start = start;
+        if (start + length > survey.range_end) survey.range_end = start + length;
+        if (start < previous_end) survey.in_file_order = false;
+        if (previous_size != 0 && start - previous_start > previous_size) {
+            survey.lays_out_in_place = false;
+        }
+        previous_start = start;
+        previous_end = start + length;
+        previous_size = size;
     }
+    survey.lays_out_in_place = survey.lays_out_in_place && survey.in_file_order;
     return table_result::ok;
 }
 
-table_result fill_string_table(catalog_file& file, string_table& table,
+table_result fill_string_table(catalog_file& file, string_table& table, const string_survey& survey,
                                const string_layout& layout) noexcept {
-    string_survey survey = survey_strings(descriptors_of(table), table.count, layout);
     if (survey.block_size == 0) {
         for (uint32_t index = 0; index < table.count; ++index) {
             table.entries[index] = catalog_entry{0, no_bytes};
