@@ -18,15 +18,19 @@ void release_msgids(msgid_table* table) noexcept {
     delete table;
 }
 
-msgid_table* own_msgids(string_table& strings, msgid_hasher hasher) noexcept {
+// A file's own msgids with their index, and over it the table in slot order
+// of the file's translations, made with it.
+msgid_table* own_msgids(string_table& strings, msgid_hasher hasher,
+                        const string_table& translations, uint32_t*& slot_translations) noexcept {
+    slot_translations = nullptr;
     auto* table = new (std::nothrow) msgid_table;
     if (table == nullptr) return nullptr;
     table->strings = strings;
     strings = string_table{};
     // Without an index (heap exhausted, a table out of order) lookups
     // search the table.
-    table->index = build_msgid_index(table->strings.entries, table->strings.count, hasher,
-                                     table->strings.nul_holders);
+    table->index =
+        build_index_and_slot_translations(table->strings, hasher, translations, slot_translations);
     return table;
 }
 
@@ -69,12 +73,14 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
                       msgid_hasher hasher, const string_layout& layout) noexcept {
     auto* made = new (std::nothrow) catalog;
     msgid_table* msgids = nullptr;
+    uint32_t* own_slot_translations = nullptr;
     if (made != nullptr) {
         if (shared != nullptr) {
             shared->references.fetch_add(1, std::memory_order_relaxed);
             msgids = shared;
         } else {
-            msgids = own_msgids(contents.msgids, hasher);
+            msgids =
+                own_msgids(contents.msgids, hasher, contents.translations, own_slot_translations);
         }
     }
     if (msgids == nullptr) {
@@ -87,13 +93,14 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
     made->translations = contents.translations;
     contents.translations = string_table{};
     made->identity = identity;
+    made->slot_translations = own_slot_translations;
     catalogs_alive.fetch_add(1, std::memory_order_relaxed);
     if (!lay_out_forms(made->translations, layout, made->forms)) {
         release_catalog(made);
         return nullptr;
     }
     // Without it (heap exhausted) lookups take the entry's translation.
-    if (msgids->index != nullptr) {
+    if (shared != nullptr && msgids->index != nullptr) {
         made->slot_translations = build_slot_translations(*msgids->index, made->translations);
     }
     try {

@@ -212,7 +212,7 @@ struct pending_key {
 // from memory under way at once instead of one at a time.
 class slot_filler {
 public:
-    explicit slot_filler(msgid_index& index) : index_(index) {}
+    slot_filler(msgid_index& index, slot_offsets* offsets) : index_(index), offsets_(offsets) {}
 
     void add(uint64_t hash, const char* bytes, uint32_t length, uint32_t flags, uint32_t entry) {
         pending_key& key = pending_[added_ % ahead];
@@ -222,6 +222,7 @@ public:
         prefetch(index_.tags + home);
         prefetch(index_.slots + home);
         prefetch(index_.entries + home);
+        if (offsets_ != nullptr && offsets_->table != nullptr) prefetch(offsets_->table + home);
         ++added_;
     }
 
@@ -241,6 +242,21 @@ private:
         index_.tags[slot] = tag_of_mixed(key.mixed);
         uint32_t probe = slot >= home ? slot - home : slot + (index_.slot_count - home);
         if (probe > index_.longest_probe) index_.longest_probe = probe;
+        if (offsets_ != nullptr && offsets_->table != nullptr && key.flags == 0) {
+            record_offset(slot, key.entry);
+        }
+    }
+
+    void record_offset(uint32_t slot, uint32_t entry) {
+        const catalog_entry& string = offsets_->strings[entry];
+        if (string.length == 0) return;
+        auto offset = static_cast<uint64_t>(string.bytes - offsets_->block);
+        if (offset >= no_slot_offset) {
+            std::free(offsets_->table);
+            offsets_->table = nullptr;
+            return;
+        }
+        offsets_->table[slot] = static_cast<uint32_t>(offset);
     }
 
     // The first empty slot from `slot` on, eight tags at a time where they
@@ -263,6 +279,7 @@ private:
     }
 
     msgid_index& index_;
+    slot_offsets* offsets_;
     pending_key pending_[ahead];
     uint32_t added_ = 0;
 };
@@ -321,35 +338,45 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
 }
 
 msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count, msgid_hasher hasher,
-                               uint32_t nul_holders) noexcept {
+                               uint32_t nul_holders, slot_offsets* offsets) noexcept {
+    if (offsets != nullptr) offsets->table = nullptr;
     if (count == 0 || count > largest_table) return nullptr;
     if (nul_holders == unknown_nul_holders) nul_holders = count_nul_holders(msgids, count);
     if (nul_holders > count) return nullptr;
     msgid_index* index = allocate_index(count + nul_holders, hasher);
     if (index == nullptr) return nullptr;
+    if (offsets != nullptr) {
+        offsets->table =
+            static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t{index->slot_count}));
+        if (offsets->table != nullptr) {
+            std::memset(offsets->table, 0xff, sizeof(uint32_t) * size_t{index->slot_count});
+        }
+    }
 
     // One pass over the msgids: each is checked against the one before,
     // hashed (with its singular, for a plural entry) and handed to the filler.
-    slot_filler filler(*index);
+    slot_filler filler(*index, offsets);
     uint32_t aliases = 0;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
         // A slot's length shares its word with alias_flag; only a strictly
         // ascending table finds what the binary search finds.
-        if ((msgid.length & alias_flag) != 0 ||
-            (entry != 0 && !sorts_before(msgids[entry - 1], msgid))) {
+        bool refused = (msgid.length & alias_flag) != 0 ||
+                       (entry != 0 && !sorts_before(msgids[entry - 1], msgid));
+        uint32_t singular = nul_holders == 0 || refused ? msgid.length : singular_length(msgid);
+        if (singular != msgid.length) refused = ++aliases > nul_holders;
+        if (refused) {
+            if (offsets != nullptr) {
+                std::free(offsets->table);
+                offsets->table = nullptr;
+            }
             release_msgid_index(index);
             return nullptr;
         }
         filler.add(hasher(msgid.bytes, msgid.length), msgid.bytes, msgid.length, 0, entry);
-        if (nul_holders == 0) continue;
-        uint32_t singular = singular_length(msgid);
-        if (singular == msgid.length) continue;
-        if (++aliases > nul_holders) {
-            release_msgid_index(index);
-            return nullptr;
+        if (singular != msgid.length) {
+            filler.add(hasher(msgid.bytes, singular), msgid.bytes, singular, alias_flag, entry);
         }
-        filler.add(hasher(msgid.bytes, singular), msgid.bytes, singular, alias_flag, entry);
     }
     filler.finish();
     return index;

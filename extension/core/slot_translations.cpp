@@ -41,6 +41,17 @@ uint32_t* build_slot_translations(const msgid_index& index,
     return table;
 }
 
+msgid_index* build_index_and_slot_translations(const string_table& msgids, msgid_hasher hasher,
+                                               const string_table& translations,
+                                               uint32_t*& table) noexcept {
+    static_assert(no_slot_offset == no_slot_translation, "one mark for a slot without one");
+    slot_offsets offsets{translations.entries, translations.block};
+    msgid_index* index =
+        build_msgid_index(msgids.entries, msgids.count, hasher, msgids.nul_holders, &offsets);
+    table = offsets.table;
+    return index;
+}
+
 void release_slot_translations(uint32_t* table) noexcept { std::free(table); }
 
 }  // namespace qz
