@@ -99,22 +99,25 @@ qz::catalog* load(const char* domain, const qz::catalog* shared, load_times& tim
     return made;
 }
 
-// Processor time of the engine's hash of every string of a loaded catalog,
-// msgids and translations, as a load computes it: part of every load that
-// keys its index by that hash and lays its translations out as engine
-// strings, and the same before and after any change to the loader.
-double engine_hash_seconds(const qz::catalog& loaded) {
+// Processor time of the engine's hash of every string a load hashes: the
+// translations, which it lays out as engine strings, and the msgids when it
+// indexes them. Part of every load that does so, and the same before and
+// after any change to the loader.
+double engine_hash_seconds(const qz::catalog& loaded, bool with_msgids) {
+    auto hash_each = [](const qz::string_table& table) {
+        uint64_t sum = 0;
+        for (uint32_t i = 0; i < table.count; ++i) {
+            const qz::catalog_entry& entry = table.entries[i];
+            if (entry.length != 0) sum += engine_hash(entry.bytes, entry.length);
+        }
+        return sum;
+    };
     constexpr int rounds = 5;
     uint64_t sum = 0;
     double start = thread_seconds();
     for (int round = 0; round < rounds; ++round) {
-        const qz::string_table* tables[] = {&loaded.msgids->strings, &loaded.translations};
-        for (const qz::string_table* table : tables) {
-            for (uint32_t i = 0; i < table->count; ++i) {
-                const qz::catalog_entry& entry = table->entries[i];
-                if (entry.length != 0) sum += engine_hash(entry.bytes, entry.length);
-            }
-        }
+        sum += hash_each(loaded.translations);
+        if (with_msgids) sum += hash_each(loaded.msgids->strings);
     }
     double seconds = (thread_seconds() - start) / rounds;
     benchmark::DoNotOptimize(sum);
@@ -162,7 +165,7 @@ void load_against_read(benchmark::State& state, const char* domain, bool second_
         read_seconds += read_time;
         load_seconds += load_time;
     }
-    const double hash_seconds = engine_hash_seconds(*first);
+    const double hash_seconds = engine_hash_seconds(*first, !second_language);
     qz::release_catalog(first);
 
     const double iterations = static_cast<double>(state.iterations());
@@ -177,12 +180,11 @@ void load_against_read(benchmark::State& state, const char* domain, bool second_
     state.counters["load_MBps"] = megabytes * iterations / load_seconds;
     state.counters["load_per_read"] = load_seconds / read_seconds;
     state.counters["load_faults"] = static_cast<double>(faults) / iterations;
-    // What is left of a first load without the reads and the engine's hash:
-    // the loader's own work (checks, layout, index).
-    state.counters["hash_ms"] = second_language ? 0.0 : hash_seconds * 1e3;
+    // What is left of a load without the reads and the engine's hash: the
+    // loader's own work (checks, layout, index, comparing msgids).
+    state.counters["hash_ms"] = hash_seconds * 1e3;
     state.counters["own_ms"] =
-        (load_seconds - read_seconds - (second_language ? 0.0 : hash_seconds * iterations)) * 1e3 /
-        iterations;
+        (load_seconds / iterations - read_seconds / iterations - hash_seconds) * 1e3;
 }
 
 }  // namespace
