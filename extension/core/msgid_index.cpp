@@ -130,9 +130,8 @@ const char* pointer_in(const msgid_slot& slot) {
     return bytes;
 }
 
-// Writes a key into an empty slot (all zero): every field on its own,
-// since a slot assembled elsewhere and copied whole would be read back
-// before its parts were written.
+// Writes a key into an empty slot (all zero), field by field: copying a
+// slot assembled elsewhere would first wait for the writes of its parts.
 void fill_slot(msgid_slot& slot, const char* bytes, uint32_t length, uint32_t flags) {
     slot.length = length | flags;
     if (length <= inline_key_limit) {
