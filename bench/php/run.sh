@@ -15,9 +15,10 @@
 # built with `cmake -S . -B build && cmake --build build`), BENCH_LANGUAGE
 # (default de), BENCH_DOMAINS (real catalogs to try, default
 # "coreutils libc dpkg git"), BENCH_ROUNDS, BENCH_MS (length of one timed
-# loop), BENCH_CLOCK=wall (wall-clock instead of processor time), GEN_BENCH
-# (the generator's benchmark program; by default build/ or build-bench/
-# bench/foldhashgen_bench when it exists).
+# loop), BENCH_CLOCK=wall (wall-clock instead of processor time), LOAD_BENCH
+# and GEN_BENCH (the core's load benchmark and the generator's; by default
+# bench/qz_load_bench and bench/foldhashgen_bench of build/ or build-bench/
+# when they exist).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -126,6 +127,27 @@ echo
 "$php" -n "$here/language_memory_bench.php" "$module" "$children" "${languages[@]}"
 echo
 echo "- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The catalog load through the core against a whole-file read (Google
+# Benchmark), when built in build/ or build-bench/ with -DQZ_BUILD_BENCH=ON,
+# or named by LOAD_BENCH.
+load_bench=${LOAD_BENCH:-}
+if [ -z "$load_bench" ]; then
+  for candidate in "$root/build/bench/qz_load_bench" "$root/build-bench/bench/qz_load_bench"; do
+    if [ -x "$candidate" ]; then load_bench=$candidate; break; fi
+  done
+fi
+echo
+echo "## Catalog load through the core against a whole-file read"
+echo
+if [ -n "$load_bench" ] && [ -x "$load_bench" ]; then
+  echo '```'
+  "$load_bench" --benchmark_repetitions="$([ $quick -eq 1 ] && echo 3 || echo 5)" \
+    --benchmark_report_aggregates_only=true 2>&1
+  echo '```'
+else
+  echo "not run: no qz_load_bench (cmake -S . -B build -DQZ_BUILD_BENCH=ON && cmake --build build --target qz_load_bench, or set LOAD_BENCH)"
+fi
 
 # The generator's hash-search benchmark (Google Benchmark), when built in
 # build/ or build-bench/ with -DQZ_BUILD_BENCH=ON, or named by GEN_BENCH.

@@ -18,14 +18,19 @@ void release_msgids(msgid_table* table) noexcept {
     delete table;
 }
 
-msgid_table* own_msgids(string_table& strings, msgid_hasher hasher) noexcept {
+// A file's own msgids with their index, and over it the table in slot order
+// of the file's translations, made with it.
+msgid_table* own_msgids(string_table& strings, msgid_hasher hasher,
+                        const string_table& translations, uint32_t*& slot_translations) noexcept {
+    slot_translations = nullptr;
     auto* table = new (std::nothrow) msgid_table;
     if (table == nullptr) return nullptr;
     table->strings = strings;
     strings = string_table{};
     // Without an index (heap exhausted, a table out of order) lookups
     // search the table.
-    table->index = build_msgid_index(table->strings.entries, table->strings.count, hasher);
+    table->index =
+        build_index_and_slot_translations(table->strings, hasher, translations, slot_translations);
     return table;
 }
 
@@ -33,13 +38,33 @@ msgid_table* own_msgids(string_table& strings, msgid_hasher hasher) noexcept {
 
 bool same_msgids(const string_table& a, const string_table& b) noexcept {
     if (a.count != b.count) return false;
+    // The lengths first, and whether each table holds its strings back to
+    // back in table order, as the loader packs them: then one compare of the
+    // two runs of bytes instead of one per msgid.
+    const char* a_first = nullptr;
+    const char* b_first = nullptr;
+    uint64_t bytes = 0;
+    bool back_to_back = true;
     for (uint32_t i = 0; i < a.count; ++i) {
         const catalog_entry& x = a.entries[i];
         const catalog_entry& y = b.entries[i];
-        if (x.length != y.length ||
-            (x.length != 0 && std::memcmp(x.bytes, y.bytes, x.length) != 0)) {
-            return false;
+        if (x.length != y.length) return false;
+        if (x.length == 0) continue;
+        if (a_first == nullptr) {
+            a_first = x.bytes;
+            b_first = y.bytes;
+        } else if (x.bytes != a_first + bytes || y.bytes != b_first + bytes) {
+            back_to_back = false;
         }
+        bytes += x.length;
+    }
+    if (back_to_back && bytes <= SIZE_MAX) {
+        return bytes == 0 || std::memcmp(a_first, b_first, static_cast<size_t>(bytes)) == 0;
+    }
+    for (uint32_t i = 0; i < a.count; ++i) {
+        const catalog_entry& x = a.entries[i];
+        const catalog_entry& y = b.entries[i];
+        if (x.length != 0 && std::memcmp(x.bytes, y.bytes, x.length) != 0) return false;
     }
     return true;
 }
@@ -48,12 +73,14 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
                       msgid_hasher hasher, const string_layout& layout) noexcept {
     auto* made = new (std::nothrow) catalog;
     msgid_table* msgids = nullptr;
+    uint32_t* own_slot_translations = nullptr;
     if (made != nullptr) {
         if (shared != nullptr) {
             shared->references.fetch_add(1, std::memory_order_relaxed);
             msgids = shared;
         } else {
-            msgids = own_msgids(contents.msgids, hasher);
+            msgids =
+                own_msgids(contents.msgids, hasher, contents.translations, own_slot_translations);
         }
     }
     if (msgids == nullptr) {
@@ -66,13 +93,14 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
     made->translations = contents.translations;
     contents.translations = string_table{};
     made->identity = identity;
+    made->slot_translations = own_slot_translations;
     catalogs_alive.fetch_add(1, std::memory_order_relaxed);
     if (!lay_out_forms(made->translations, layout, made->forms)) {
         release_catalog(made);
         return nullptr;
     }
     // Without it (heap exhausted) lookups take the entry's translation.
-    if (msgids->index != nullptr) {
+    if (shared != nullptr && msgids->index != nullptr) {
         made->slot_translations = build_slot_translations(*msgids->index, made->translations);
     }
     try {

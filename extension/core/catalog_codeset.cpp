@@ -116,6 +116,9 @@ bool replace_translations(mo_contents& contents, const converted_texts& texts,
     translations.block = block;
     translations.count = kept;
     contents.msgids.count = kept;
+    // What the reader counted of the tables as read no longer holds.
+    translations.nul_holders = unknown_nul_holders;
+    contents.msgids.nul_holders = unknown_nul_holders;
     return true;
 }
 

@@ -11,6 +11,9 @@ struct catalog_entry {
     const char* bytes;
 };
 
+// How many entries of a table hold a NUL byte, when nobody counted them.
+constexpr uint32_t unknown_nul_holders = UINT32_MAX;
+
 // Where zero-length entries point rather than at null, so that a caller
 // copying `length` bytes never hands null to memcpy.
 extern const char no_bytes[1];

@@ -92,16 +92,22 @@ int read_mo_file(catalog_file& file, const string_layout& translation_layout, mo
         return load_malformed;
     }
 
-    table_result result = read_descriptors(file, count, msgid_offset, "Msgid", contents.msgids,
-                                           detail, load_detail_size);
+    const string_layout msgid_layout{};
+    string_survey msgid_survey;
+    string_survey translation_survey;
+    table_result result = read_descriptors(file, count, msgid_offset, "Msgid", msgid_layout,
+                                           contents.msgids, msgid_survey, detail, load_detail_size);
     if (result == table_result::ok) {
-        result = read_descriptors(file, count, translation_offset, "Translation",
-                                  contents.translations, detail, load_detail_size);
+        result =
+            read_descriptors(file, count, translation_offset, "Translation", translation_layout,
+                             contents.translations, translation_survey, detail, load_detail_size);
     }
-    if (result == table_result::ok)
-        result = fill_string_table(file, contents.msgids, string_layout{});
     if (result == table_result::ok) {
-        result = fill_string_table(file, contents.translations, translation_layout);
+        result = fill_string_table(file, contents.msgids, msgid_survey, msgid_layout);
+    }
+    if (result == table_result::ok) {
+        result =
+            fill_string_table(file, contents.translations, translation_survey, translation_layout);
     }
     if (result != table_result::ok) {
         release_mo_contents(contents);

@@ -130,8 +130,9 @@ const char* pointer_in(const msgid_slot& slot) {
     return bytes;
 }
 
-msgid_slot make_slot(const char* bytes, uint32_t length, uint32_t flags) {
-    msgid_slot slot{};
+// Writes a key into an empty slot (all zero), field by field: copying a
+// slot assembled elsewhere would first wait for the writes of its parts.
+void fill_slot(msgid_slot& slot, const char* bytes, uint32_t length, uint32_t flags) {
     slot.length = length | flags;
     if (length <= inline_key_limit) {
         inline_words words = words_of(bytes, length);
@@ -140,7 +141,6 @@ msgid_slot make_slot(const char* bytes, uint32_t length, uint32_t flags) {
     } else {
         std::memcpy(slot.body + 4, &bytes, sizeof bytes);
     }
-    return slot;
 }
 
 // Whether the slot's bytes are the key's, whose length the caller has
@@ -153,11 +153,30 @@ bool same_bytes(const msgid_slot& slot, const char* key, uint32_t key_length) {
     return std::memcmp(pointer_in(slot), key, key_length) == 0;
 }
 
-bool strictly_ascending(const catalog_entry* msgids, uint32_t count) {
-    for (uint32_t i = 1; i < count; ++i) {
-        if (compare_message(msgids[i - 1], msgids[i].bytes, msgids[i].length) >= 0) return false;
+// Eight bytes as a number that orders as they do (first byte highest).
+uint64_t ordered_word(const char* bytes) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    return uint64_t{at[0]} << 56 | uint64_t{at[1]} << 48 | uint64_t{at[2]} << 40 |
+           uint64_t{at[3]} << 32 | uint64_t{at[4]} << 24 | uint64_t{at[5]} << 16 |
+           uint64_t{at[6]} << 8 | uint64_t{at[7]};
+}
+
+// Whether `a` sorts strictly before `b` in the catalog order (unsigned
+// bytes, a prefix first), eight bytes at a time, the last word overlapping
+// the one before: neighbours in a sorted table mostly differ within their
+// first words, where a compare through calls costs more than the bytes.
+bool sorts_before(const catalog_entry& a, const catalog_entry& b) {
+    uint32_t common = a.length < b.length ? a.length : b.length;
+    if (common < 8) return compare_message(a, b.bytes, b.length) < 0;
+    for (uint32_t at = 0; at + 8 < common; at += 8) {
+        uint64_t x = ordered_word(a.bytes + at);
+        uint64_t y = ordered_word(b.bytes + at);
+        if (x != y) return x < y;
     }
-    return true;
+    uint64_t x = ordered_word(a.bytes + common - 8);
+    uint64_t y = ordered_word(b.bytes + common - 8);
+    if (x != y) return x < y;
+    return a.length < b.length;
 }
 
 // Length of a msgid's singular: the bytes before its first NUL, or all.
@@ -168,18 +187,128 @@ uint32_t singular_length(const catalog_entry& msgid) {
                           : static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
 }
 
-void insert(msgid_index& index, uint64_t hash, const msgid_slot& key, uint32_t entry) {
-    uint64_t mixed = mix_hash(hash);
-    uint32_t slot = home_of_mixed(mixed, index.slot_count);
-    uint32_t probe = 0;
-    while (index.tags[slot] != 0) {
-        slot = next_slot(slot, index.slot_count);
-        ++probe;
+// How many msgids hold a NUL; stops at a msgid the index refuses anyway.
+uint32_t count_nul_holders(const catalog_entry* msgids, uint32_t count) {
+    uint32_t holders = 0;
+    for (uint32_t i = 0; i < count && (msgids[i].length & alias_flag) == 0; ++i) {
+        if (singular_length(msgids[i]) != msgids[i].length) ++holders;
     }
-    index.slots[slot] = key;
-    index.entries[slot] = entry;
-    index.tags[slot] = tag_of_mixed(mixed);
-    if (probe > index.longest_probe) index.longest_probe = probe;
+    return holders;
+}
+
+// A key waiting to be inserted, its home slot's lines fetched meanwhile.
+struct pending_key {
+    uint64_t mixed;
+    const char* bytes;
+    uint32_t length;
+    uint32_t flags;
+    uint32_t entry;
+};
+
+// Inserts keys a few keys after their home slots were asked for: the slots,
+// entries and tags a key lands in are mostly far from the last key's, and
+// fetching them while the next msgids are hashed keeps several such reads
+// from memory under way at once instead of one at a time.
+class slot_filler {
+public:
+    slot_filler(msgid_index& index, slot_offsets* offsets) : index_(index), offsets_(offsets) {}
+
+    void add(uint64_t hash, const char* bytes, uint32_t length, uint32_t flags, uint32_t entry) {
+        pending_key& key = pending_[added_ % ahead];
+        if (added_ >= ahead) insert(key);
+        key = pending_key{mix_hash(hash), bytes, length, flags, entry};
+        uint32_t home = home_of_mixed(key.mixed, index_.slot_count);
+        prefetch(index_.tags + home);
+        prefetch(index_.slots + home);
+        prefetch(index_.entries + home);
+        if (offsets_ != nullptr && offsets_->table != nullptr) prefetch(offsets_->table + home);
+        ++added_;
+    }
+
+    void finish() {
+        uint32_t waiting = added_ < ahead ? added_ : ahead;
+        for (uint32_t i = added_ - waiting; i != added_; ++i) insert(pending_[i % ahead]);
+    }
+
+private:
+    static constexpr uint32_t ahead = 16;
+
+    void insert(const pending_key& key) {
+        uint32_t home = home_of_mixed(key.mixed, index_.slot_count);
+        uint32_t slot = first_empty(home);
+        fill_slot(index_.slots[slot], key.bytes, key.length, key.flags);
+        index_.entries[slot] = key.entry;
+        index_.tags[slot] = tag_of_mixed(key.mixed);
+        uint32_t probe = slot >= home ? slot - home : slot + (index_.slot_count - home);
+        if (probe > index_.longest_probe) index_.longest_probe = probe;
+        if (offsets_ != nullptr && offsets_->table != nullptr) {
+            if (key.flags == 0) {
+                record_offset(slot, key.entry);
+            } else {
+                offsets_->table[slot] = alias_slot_offset;
+            }
+        }
+    }
+
+    void record_offset(uint32_t slot, uint32_t entry) {
+        const catalog_entry& string = offsets_->strings[entry];
+        if (string.length == 0) return;
+        auto offset = static_cast<uint64_t>(string.bytes - offsets_->block);
+        if (offset >= alias_slot_offset) {
+            std::free(offsets_->table);
+            offsets_->table = nullptr;
+            return;
+        }
+        offsets_->table[slot] = static_cast<uint32_t>(offset);
+    }
+
+    // The first empty slot from `slot` on, eight tags at a time where they
+    // do not pass the table's end: one branch for most keys, instead of one
+    // per taken slot, whose outcome the processor cannot guess.
+    uint32_t first_empty(uint32_t slot) const {
+#if QZ_TAG_GROUPS
+        const __m128i empty = _mm_setzero_si128();
+        while (index_.slot_count - slot >= 8) {
+            __m128i tags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index_.tags + slot));
+            auto empties =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(tags, empty))) & 0x5555u;
+            if (empties != 0) return slot + lowest_bit(empties) / 2;
+            slot += 8;
+            if (slot == index_.slot_count) slot = 0;
+        }
+#endif
+        while (index_.tags[slot] != 0) slot = next_slot(slot, index_.slot_count);
+        return slot;
+    }
+
+    msgid_index& index_;
+    slot_offsets* offsets_;
+    pending_key pending_[ahead];
+    uint32_t added_ = 0;
+};
+
+msgid_index* allocate_index(uint32_t keys, msgid_hasher hasher) {
+    // At most two thirds full: a hit lies a slot past its home on average,
+    // a miss stops after a few slots of one or two cache lines. Half full
+    // measured no faster, at a third more memory.
+    uint32_t slot_count = keys + keys / 2 + 1;
+
+    // The slots first after the header, at a multiple of their size from the
+    // block's start (the heap aligns to 16), so that none spans two cache lines.
+    constexpr size_t slots_at =
+        (sizeof(msgid_index) + sizeof(msgid_slot) - 1) / sizeof(msgid_slot) * sizeof(msgid_slot);
+    void* block =
+        std::calloc(1, slots_at + (sizeof(msgid_slot) + sizeof(uint32_t) + sizeof(uint16_t)) *
+                                      size_t{slot_count});
+    if (block == nullptr) return nullptr;
+    auto* index = static_cast<msgid_index*>(block);
+    index->slots = reinterpret_cast<msgid_slot*>(static_cast<char*>(block) + slots_at);
+    index->entries = reinterpret_cast<uint32_t*>(index->slots + slot_count);
+    index->tags = reinterpret_cast<uint16_t*>(index->entries + slot_count);
+    index->slot_count = slot_count;
+    index->longest_probe = 0;
+    index->hasher = hasher;
+    return index;
 }
 
 }  // namespace
@@ -211,46 +340,48 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
     return multiply_fold(hash ^ seed, odd_a);
 }
 
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
-                               msgid_hasher hasher) noexcept {
-    if (count == 0 || count > largest_table || !strictly_ascending(msgids, count)) return nullptr;
-    uint32_t aliases = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        // A slot's length shares its word with alias_flag.
-        if ((msgids[i].length & alias_flag) != 0) return nullptr;
-        if (singular_length(msgids[i]) != msgids[i].length) ++aliases;
-    }
-    // At most two thirds full: a hit lies a slot past its home on average,
-    // a miss stops after a few slots of one or two cache lines. Half full
-    // measured no faster, at a third more memory.
-    uint32_t keys = count + aliases;
-    uint32_t slot_count = keys + keys / 2 + 1;
-
-    // The slots first after the header, at a multiple of their size from the
-    // block's start (the heap aligns to 16), so that none spans two cache lines.
-    constexpr size_t slots_at =
-        (sizeof(msgid_index) + sizeof(msgid_slot) - 1) / sizeof(msgid_slot) * sizeof(msgid_slot);
-    void* block =
-        std::calloc(1, slots_at + (sizeof(msgid_slot) + sizeof(uint32_t) + sizeof(uint16_t)) *
-                                      size_t{slot_count});
-    if (block == nullptr) return nullptr;
-    auto* index = static_cast<msgid_index*>(block);
-    index->slots = reinterpret_cast<msgid_slot*>(static_cast<char*>(block) + slots_at);
-    index->entries = reinterpret_cast<uint32_t*>(index->slots + slot_count);
-    index->tags = reinterpret_cast<uint16_t*>(index->entries + slot_count);
-    index->slot_count = slot_count;
-    index->longest_probe = 0;
-    index->hasher = hasher;
-    for (uint32_t entry = 0; entry < count; ++entry) {
-        const catalog_entry& msgid = msgids[entry];
-        insert(*index, hasher(msgid.bytes, msgid.length), make_slot(msgid.bytes, msgid.length, 0),
-               entry);
-        uint32_t singular = singular_length(msgid);
-        if (singular != msgid.length) {
-            insert(*index, hasher(msgid.bytes, singular),
-                   make_slot(msgid.bytes, singular, alias_flag), entry);
+msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count, msgid_hasher hasher,
+                               uint32_t nul_holders, slot_offsets* offsets) noexcept {
+    if (offsets != nullptr) offsets->table = nullptr;
+    if (count == 0 || count > largest_table) return nullptr;
+    if (nul_holders == unknown_nul_holders) nul_holders = count_nul_holders(msgids, count);
+    if (nul_holders > count) return nullptr;
+    msgid_index* index = allocate_index(count + nul_holders, hasher);
+    if (index == nullptr) return nullptr;
+    if (offsets != nullptr) {
+        offsets->table =
+            static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t{index->slot_count}));
+        if (offsets->table != nullptr) {
+            std::memset(offsets->table, 0xff, sizeof(uint32_t) * size_t{index->slot_count});
         }
     }
+
+    // One pass over the msgids: each is checked against the one before,
+    // hashed (with its singular, for a plural entry) and handed to the filler.
+    slot_filler filler(*index, offsets);
+    uint32_t aliases = 0;
+    for (uint32_t entry = 0; entry < count; ++entry) {
+        const catalog_entry& msgid = msgids[entry];
+        // A slot's length shares its word with alias_flag; only a strictly
+        // ascending table finds what the binary search finds.
+        bool refused = (msgid.length & alias_flag) != 0 ||
+                       (entry != 0 && !sorts_before(msgids[entry - 1], msgid));
+        uint32_t singular = nul_holders == 0 || refused ? msgid.length : singular_length(msgid);
+        if (singular != msgid.length) refused = ++aliases > nul_holders;
+        if (refused) {
+            if (offsets != nullptr) {
+                std::free(offsets->table);
+                offsets->table = nullptr;
+            }
+            release_msgid_index(index);
+            return nullptr;
+        }
+        filler.add(hasher(msgid.bytes, msgid.length), msgid.bytes, msgid.length, 0, entry);
+        if (singular != msgid.length) {
+            filler.add(hasher(msgid.bytes, singular), msgid.bytes, singular, alias_flag, entry);
+        }
+    }
+    filler.finish();
     return index;
 }
 

@@ -56,11 +56,31 @@ struct msgid_index {
     msgid_hasher hasher;     // what placed the slots, and what a key's `hash` must be
 };
 
+// A table in slot order that a build fills as it places the keys: at the
+// slot of each msgid (not an alias), where the string of the same entry of
+// `strings` begins in `block`; alias_slot_offset at an alias's slot;
+// no_slot_offset for an empty string and at every empty slot. `table` is
+// left null when the heap is exhausted or an offset reaches the marks.
+// Filled while the keys are placed, it needs no pass over the slots of its
+// own (slot_translations.h).
+constexpr uint32_t no_slot_offset = UINT32_MAX;
+constexpr uint32_t alias_slot_offset = UINT32_MAX - 1;
+struct slot_offsets {
+    const catalog_entry* strings = nullptr;
+    const char* block = nullptr;
+    uint32_t* table = nullptr;  // made by the build; the caller frees it
+};
+
 // The index of `count` msgids, or null when the table is not strictly
 // ascending, is empty or too large, holds a msgid of 2 GiB or more, or the
-// heap is exhausted. One heap block; release_msgid_index frees it.
+// heap is exhausted. `nul_holders`, when known, is how many msgids hold a
+// NUL (plural entries): none spares looking for them. `offsets`, when
+// given, gets its table (null with a null index). One heap block;
+// release_msgid_index frees it.
 msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
-                               msgid_hasher hasher = msgid_hash) noexcept;
+                               msgid_hasher hasher = msgid_hash,
+                               uint32_t nul_holders = unknown_nul_holders,
+                               slot_offsets* offsets = nullptr) noexcept;
 
 // The slot of the msgid equal to the key (not an alias), or -1. `hash` is
 // the index's hasher's hash of the key. `companion`, when given, is a table

@@ -3,12 +3,30 @@
 #include <cstdlib>
 
 namespace qz {
+namespace {
+
+constexpr uint32_t prefetch_distance = 16;
+
+void prefetch(const void* at) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    static_cast<void>(at);
+#endif
+}
+
+}  // namespace
 
 uint32_t* build_slot_translations(const msgid_index& index,
                                   const string_table& translations) noexcept {
     auto* table = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t{index.slot_count}));
     if (table == nullptr) return nullptr;
     for (uint32_t slot = 0; slot < index.slot_count; ++slot) {
+        // The entry a few slots on is fetched meanwhile: entries lie in
+        // catalog order, slots in hash order.
+        if (slot + prefetch_distance < index.slot_count) {
+            prefetch(translations.entries + index.entries[slot + prefetch_distance]);
+        }
         table[slot] = no_slot_translation;
         if (index.tags[slot] == 0) continue;
         if ((index.slots[slot].length & alias_flag) != 0) {
@@ -25,6 +43,19 @@ uint32_t* build_slot_translations(const msgid_index& index,
         table[slot] = static_cast<uint32_t>(offset);
     }
     return table;
+}
+
+msgid_index* build_index_and_slot_translations(const string_table& msgids, msgid_hasher hasher,
+                                               const string_table& translations,
+                                               uint32_t*& table) noexcept {
+    static_assert(
+        no_slot_offset == no_slot_translation && alias_slot_offset == alias_slot_translation,
+        "the marks the build leaves are those of the table");
+    slot_offsets offsets{translations.entries, translations.block};
+    msgid_index* index =
+        build_msgid_index(msgids.entries, msgids.count, hasher, msgids.nul_holders, &offsets);
+    table = offsets.table;
+    return index;
 }
 
 void release_slot_translations(uint32_t* table) noexcept { std::free(table); }

@@ -24,6 +24,14 @@ constexpr uint32_t lowest_slot_marker = alias_slot_translation;
 uint32_t* build_slot_translations(const msgid_index& index,
                                   const string_table& translations) noexcept;
 
+// The index of a catalog's own msgids, keyed by `hasher`, and the table of
+// its translations over it, made together: the table is filled as the keys
+// are placed. Null index as from build_msgid_index (then no table); a null
+// table as from build_slot_translations.
+msgid_index* build_index_and_slot_translations(const string_table& msgids, msgid_hasher hasher,
+                                               const string_table& translations,
+                                               uint32_t*& table) noexcept;
+
 void release_slot_translations(uint32_t* table) noexcept;
 
 }  // namespace qz

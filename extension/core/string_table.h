@@ -11,7 +11,10 @@ namespace qz {
 constexpr uint64_t catalog_descriptor_size = 8;
 
 // Little-endian 32-bit word at `at`.
-uint32_t read_le32(const unsigned char* at) noexcept;
+inline uint32_t read_le32(const unsigned char* at) noexcept {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
 
 // How a table's strings sit in memory. Without a header they are packed one
 // after another. With one, every string of at least one byte is laid out as
@@ -39,6 +42,10 @@ struct string_table {
     catalog_entry* entries = nullptr;
     char* block = nullptr;
     uint32_t count = 0;
+    // How many of its strings hold a NUL (plural entries), counted while
+    // they were read, or unknown_nul_holders: what reads them later for
+    // their NULs need not when it is 0.
+    uint32_t nul_holders = unknown_nul_holders;
 };
 
 void release_string_table(string_table& table) noexcept;
@@ -50,16 +57,34 @@ enum class table_result {
     read_failed,  // `file` tells what the failed read got
 };
 
-// Reads the `count` descriptors at `offset` into the memory of the table
-// they become, and checks that every string they name lies inside the file.
-// On outside_file writes "<kind> table: outside the file" or "<kind> <i>:
-// outside the file" into `detail`. On any result but ok, `table` is empty.
-table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset, const char* kind,
-                              string_table& table, char* detail, size_t detail_size) noexcept;
+// Where a table's strings lie in the file and what they take laid out,
+// found while its descriptors are checked.
+struct string_survey {
+    uint64_t block_size = 0;  // the strings as the layout places them
+    uint64_t range_start = UINT64_MAX;
+    uint64_t range_end = 0;     // the file range covering every string
+    bool in_file_order = true;  // each string after the one before, no overlap
+    // In file order, and each string's laid-out size at least the file
+    // bytes from its start to the next string's: the range read into the
+    // end of the block then never has a byte written over before it is
+    // moved to its place, which is never after it.
+    bool lays_out_in_place = true;
+    uint64_t range_size() const { return range_end > range_start ? range_end - range_start : 0; }
+};
 
-// Reads the strings of a table that read_descriptors accepted and turns its
-// descriptors into entries. On failure the table is released.
-table_result fill_string_table(catalog_file& file, string_table& table,
+// Reads the `count` descriptors at `offset` into the memory of the table
+// they become, checks that every string they name lies inside the file, and
+// surveys the strings as `layout` would place them. On outside_file writes
+// "<kind> table: outside the file" or "<kind> <i>: outside the file" into
+// `detail`. On any result but ok, `table` is empty.
+table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset, const char* kind,
+                              const string_layout& layout, string_table& table,
+                              string_survey& survey, char* detail, size_t detail_size) noexcept;
+
+// Reads the strings of a table that read_descriptors accepted, with the
+// survey and layout it was given, and turns its descriptors into entries.
+// On failure the table is released.
+table_result fill_string_table(catalog_file& file, string_table& table, const string_survey& survey,
                                const string_layout& layout) noexcept;
 
 }  // namespace qz

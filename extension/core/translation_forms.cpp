@@ -32,6 +32,7 @@ bool has_forms(const catalog_entry& translation) {
 bool lay_out_forms(const string_table& translations, const string_layout& layout,
                    translation_forms& forms) noexcept {
     forms = translation_forms{};
+    if (translations.nul_holders == 0) return true;
     uint64_t form_count = 0;
     uint64_t bytes = 0;
     for (uint32_t i = 0; i < translations.count; ++i) {

@@ -403,6 +403,114 @@ TEST(LoadCatalog, StringsInAnyPlaceOfTheFileAreReadAndPacked) {
     }
 }
 
+uint32_t nul_holders_of(const std::vector<std::string>& texts) {
+    uint32_t holders = 0;
+    for (const std::string& text : texts) {
+        if (text.find('\0') != std::string::npos) ++holders;
+    }
+    return holders;
+}
+
+// A laid-out string: 8-aligned bytes after its header, then a NUL and zeros
+// up to the next multiple of 8, and the header its writer filled.
+void expect_laid_out(const catalog_entry& entry, uint32_t header_size) {
+    if (entry.length == 0) return;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(entry.bytes) % 8, 0u);
+    size_t room = (header_size + entry.length + 1 + 7) / 8 * 8 - header_size;
+    for (size_t i = entry.length; i < room; ++i) {
+        ASSERT_EQ(entry.bytes[i], '\0') << "byte " << i << " of " << entry.length;
+    }
+    recorded_header expected{};
+    record_header(&expected, entry.bytes, entry.length);
+    const auto* header = reinterpret_cast<const recorded_header*>(entry.bytes - header_size);
+    EXPECT_EQ(header->length, expected.length);
+    EXPECT_EQ(header->checksum, expected.checksum);
+}
+
+// Strings of every length that is copied its own way (in pieces, in a loop,
+// by a call), with NULs at either end and inside, from files whose strings
+// lie in order with gaps below and above what a layout adds to each, or in
+// reverse order: every byte arrives, laid out or packed, and the strings
+// holding a NUL are counted.
+TEST(LoadCatalog, StringsOfEveryLengthArriveWholeWhereverTheyLie) {
+    const uint32_t lengths[] = {1,  2,  3,  4,  5,  7,  8,   9,   15,   16,   17,   31,
+                                32, 33, 48, 63, 64, 65, 100, 255, 1023, 1024, 1025, 3000};
+    // No NUL, or one at the first, middle or last byte.
+    auto with_nul = [](std::string text, size_t spot) {
+        const size_t at[] = {text.size(), 0, text.size() / 2, text.size() - 1};
+        if (at[spot] < text.size()) text[at[spot]] = '\0';
+        return text;
+    };
+    std::vector<mo_message> messages;
+    for (uint32_t length : lengths) {
+        for (size_t spot = 0; spot < 4; ++spot) {
+            const auto i = static_cast<char>(messages.size());
+            std::string msgstr(length, static_cast<char>('\xe4' - i));
+            for (size_t k = 0; k < length; k += 5) msgstr[k] = static_cast<char>('0' + k % 10);
+            messages.push_back(
+                {with_nul(std::string(length, static_cast<char>('a' + i % 26)), (spot + 1) % 4),
+                 with_nul(msgstr, spot)});
+        }
+    }
+    const std::vector<std::string> msgids = msgids_of(messages);
+    const std::vector<std::string> msgstrs = msgstrs_of(messages);
+    const size_t n = messages.size();
+    std::vector<size_t> in_order;
+    for (size_t i = 0; i < 2 * n; ++i) in_order.push_back(i);
+    const std::vector<size_t> reversed(in_order.rbegin(), in_order.rend());
+    struct placement {
+        const char* name;
+        const std::vector<size_t>& order;
+        size_t gap;
+    };
+    const placement placements[] = {
+        {"in order", in_order, 0},        {"7 bytes apart", in_order, 7},
+        {"16 bytes apart", in_order, 16}, {"24 bytes apart", in_order, 24},
+        {"40 bytes apart", in_order, 40}, {"5000 bytes apart", in_order, 5000},
+        {"in reverse", reversed, 0},
+    };
+    for (const placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        temp_dir dir;
+        dir.write_catalog("de", "ui", with_strings_placed(messages, p.order, p.gap));
+        for (uint32_t header_size : {0u, 8u, 24u}) {
+            SCOPED_TRACE("header of " + std::to_string(header_size) + " bytes");
+            string_layout layout;
+            layout.header_size = header_size;
+            if (header_size != 0) layout.write_header = record_header;
+            loaded_file file;
+            ASSERT_EQ(file.load(dir.path(), "ui", "de", layout), load_ok) << file.detail;
+            EXPECT_EQ(file.msgids(), msgids);
+            EXPECT_EQ(file.translations(), msgstrs);
+            EXPECT_EQ(file.contents.msgids.nul_holders, nul_holders_of(msgids));
+            EXPECT_EQ(file.contents.translations.nul_holders, nul_holders_of(msgstrs));
+            expect_packed(file.contents.msgids.entries, static_cast<uint32_t>(n));
+            for (uint32_t i = 0; i < n && header_size != 0; ++i) {
+                SCOPED_TRACE(i);
+                expect_laid_out(file.contents.translations.entries[i], header_size);
+            }
+        }
+    }
+}
+
+// Translations that all name one string cannot be packed in less than the
+// file: kept as read, their NULs are not counted while reading.
+TEST(LoadCatalog, OverlappingStringsLeaveTheirNulsUncounted) {
+    std::vector<mo_message> messages = {{"a", std::string("x\0y", 3)}, {"b", "z"}};
+    mo_bytes bytes = write_mo(messages);
+    size_t first = mo_descriptor_offset(2, 0, true);
+    size_t second = mo_descriptor_offset(2, 1, true);
+    for (size_t k = 0; k < 8; ++k) bytes[second + k] = bytes[first + k];
+    temp_dir dir;
+    dir.write_catalog("de", "ui", bytes);
+    loaded_file file;
+    ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok);
+    EXPECT_EQ(file.translations(),
+              (std::vector<std::string>{std::string("x\0y", 3), std::string("x\0y", 3)}));
+    EXPECT_EQ(file.contents.translations.nul_holders, unknown_nul_holders);
+    EXPECT_EQ(file.contents.msgids.nul_holders, 0u);
+}
+
 TEST(LoadCatalog, FileOverFourGibibytesIsRefusedUnread) {
     temp_dir dir;
     std::string path = dir.write_catalog("de", "ui", write_mo(three_messages));

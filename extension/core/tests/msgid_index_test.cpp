@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -299,6 +300,42 @@ TEST(MsgidIndex, QzgettextTakesTheEqualMsgidElseTheSingularsAlias) {
             EXPECT_EQ((table.index->slots[slot].length & alias_flag) != 0, c.alias) << c.key;
         }
     }
+}
+
+// The loader counts the msgids that hold a NUL while it reads them; told
+// that count, the build lays the slots out exactly as when it counts them
+// itself, and a count short of the truth gives no index rather than a table
+// fuller than it was sized for.
+TEST(MsgidIndex, ACountOfPluralEntriesGivenBuildsTheSameSlots) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = "message " + std::to_string(i);
+        texts.push_back(i % 7 == 0 ? text + std::string(1, '\0') + text + "s" : text);
+    }
+    texts = sorted_unique(texts);
+    std::vector<catalog_entry> entries;
+    uint32_t plural_entries = 0;
+    for (const std::string& text : texts) {
+        entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()), text.data()});
+        if (text.find('\0') != std::string::npos) ++plural_entries;
+    }
+    const auto count = static_cast<uint32_t>(entries.size());
+    msgid_index* counted = build_msgid_index(entries.data(), count, msgid_hash);
+    msgid_index* told = build_msgid_index(entries.data(), count, msgid_hash, plural_entries);
+    ASSERT_NE(counted, nullptr);
+    ASSERT_NE(told, nullptr);
+    ASSERT_EQ(told->slot_count, counted->slot_count);
+    EXPECT_EQ(told->longest_probe, counted->longest_probe);
+    for (uint32_t slot = 0; slot < told->slot_count; ++slot) {
+        ASSERT_EQ(told->tags[slot], counted->tags[slot]) << slot;
+        if (told->tags[slot] == 0) continue;
+        EXPECT_EQ(told->entries[slot], counted->entries[slot]) << slot;
+        EXPECT_EQ(std::memcmp(&told->slots[slot], &counted->slots[slot], sizeof(msgid_slot)), 0)
+            << slot;
+    }
+    release_msgid_index(told);
+    release_msgid_index(counted);
+    EXPECT_EQ(build_msgid_index(entries.data(), count, msgid_hash, plural_entries - 1), nullptr);
 }
 
 // A slot's length word carries the alias flag in its top bit, so a key of
