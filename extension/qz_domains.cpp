@@ -177,13 +177,18 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
 }
 
 const domain_entry* resolve_default_entry(thread_state* state) {
-    if (state->default_domain == nullptr) return &unselected_domain;
-    const domain_entry* entry = entry_of_domain(state, state->default_domain);
-    if (entry == nullptr) return &unselected_domain;
-    if (entry->generation == state->generation) {
+    zend_string* domain = state->default_domain;
+    if (domain == nullptr) return &unselected_domain;
+    // A handler of the selection's messages may set another default domain
+    // (letting go of this one's name) or select again.
+    zend_string_addref(domain);
+    const domain_entry* entry = entry_of_domain(state, domain);
+    if (entry != nullptr && entry->generation == state->generation &&
+        state->default_domain == domain) {
         state->current = const_cast<domain_entry*>(entry);
     }
-    return entry;
+    zend_string_release(domain);
+    return entry != nullptr ? entry : &unselected_domain;
 }
 
 zend_long select_default_domain(thread_state* state, zend_string* domain,
