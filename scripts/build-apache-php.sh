@@ -19,7 +19,7 @@ if [ -f "$stamp" ] && [ -x "$qz_apache_php_config" ] && grep -qx "recipe: $recip
   exit 0
 fi
 
-qz_install_packages build-essential pkg-config dpkg-dev xz-utils apache2 apache2-dev
+qz_install_packages build-essential pkg-config dpkg-dev xz-utils apache2-bin apache2-dev
 
 work="$qz_cache_dir/src-apache"
 rm -rf "$work"; mkdir -p "$work"; cd "$work"
