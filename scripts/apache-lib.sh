@@ -37,12 +37,12 @@ qz_apache_configure() {
   if [ "$mpm" = event ]; then
     # ServerLimit leaves room for the children of older generations that
     # finish their requests during graceful restarts under load.
-    workers='StartServers 2
+    workers='StartServers 4
 ServerLimit 16
 ThreadLimit 25
 ThreadsPerChild 25
 MinSpareThreads 25
-MaxSpareThreads 75
+MaxSpareThreads 100
 MaxRequestWorkers 100
 MaxConnectionsPerChild 0'
   else
@@ -130,7 +130,8 @@ qz_apache_pss_kib() {
   echo "$total"
 }
 
-# Lines of the error log that tell of a crash or a PHP error.
+# Lines of the error log that tell of a crash, of children killed by a
+# signal (AH10392), or of a PHP error.
 qz_apache_log_problems() {
-  grep -E 'exit signal|Segmentation fault|AH00052|AH02818|AH00060|PHP (Fatal|Warning|Notice|Deprecated)|zend_mm_heap|leak' "$1/logs/error.log" || true
+  grep -E 'exit signal|Segmentation fault|AH00052|AH10392|AH00060|PHP (Fatal|Warning|Notice|Deprecated)|zend_mm_heap|leak' "$1/logs/error.log" || true
 }

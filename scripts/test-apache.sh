@@ -12,7 +12,9 @@
 #   3. the same while a catalog is replaced by rename again and again, with
 #      qzgettext.checkModified=1: each body all of one version or the other;
 #   4. the same through graceful restarts (SIGUSR1);
-#   5. 30 graceful restarts: the parent's anonymous memory stays flat;
+#   5. 30 graceful restarts of the engine and the module alone (the
+#      thread-safe opcache grows the parent by itself): the parent's
+#      anonymous memory stays flat;
 # and the error log must show no crashed child and no PHP message. The
 # server listens on 127.0.0.1 only and is stopped by its pid at the end.
 #
@@ -44,6 +46,7 @@ server="$work/server"
 gettext_flags=()
 php -n -r 'exit(function_exists("gettext") ? 0 : 1);' || gettext_flags=(-d extension=gettext)
 php -n "${gettext_flags[@]}" "$here/make_site.php" "$site"
+chmod -R a+rX "$site"
 
 port=$(qz_free_port)
 qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
@@ -58,12 +61,19 @@ echo "-- Apache mpm_event, pid $pid, $url"
 failures=()
 fail() { echo "-- FAILED: $*"; failures+=("$*"); }
 
-# One load of the given translator's pages; sets the fields of the
-# checker's line as variables (responses, wrong, status, errors, versions).
+# One load of the given translator's pages ("close": a connection per
+# request); sets the fields of the checker's line as variables (responses,
+# wrong, status, errors, versions). Each page is requested once before, one
+# at a time: the thread-safe opcache of PHP 8.2 can corrupt a script that
+# several threads compile at once ("Internal error: wrong size
+# calculation", then crashed children), with or without this module.
 load() {
-  local pages=$1 line
+  local pages=$1 line id
   rm -f "$site"/wrong-*.txt
-  line=$(wrk -t8 -c8 -d"${seconds}s" --timeout 10s -s "$here/check.lua" "$url" -- "$site" "$pages" | grep '^check:')
+  for id in $(cut -d' ' -f1 "$site/expected/index.txt"); do
+    curl -fsS -o /dev/null "$url/$pages/$id.php"
+  done
+  line=$(wrk -t8 -c8 -d"${seconds}s" --timeout 10s -s "$here/check.lua" "$url" -- "$site" "$pages" "${2:-}" | grep '^check:')
   echo "   $pages: ${line#check: }"
   eval "$(echo "${line#check: }" | tr ' ' '\n' | grep -E '^[a-z0-9_]+=[0-9,.]+$')"
 }
@@ -105,7 +115,10 @@ wait "$replacer"
 expect_all_right "replacement by rename"
 [ "${versions%,*}" -gt 0 ] && [ "${versions#*,}" -gt 0 ] || fail "replacement by rename: not both versions served ($versions)"
 
-echo "4. graceful restarts under load (SIGUSR1 every 2 s)"
+# A connection per request: a graceful restart closes idle keep-alive
+# connections, and a request sent on one at that moment would be lost by
+# HTTP's own rules (a client retries it), not by the server.
+echo "4. graceful restarts under load (SIGUSR1 every 2 s, a connection per request)"
 (
   end=$((SECONDS + seconds - 2))
   while [ $SECONDS -lt $end ]; do
@@ -114,11 +127,29 @@ echo "4. graceful restarts under load (SIGUSR1 every 2 s)"
   done
 ) &
 restarter=$!
-load "$translator"
+load "$translator" close
 wait "$restarter"
 expect_all_right "graceful restarts"
 
-echo "5. the parent's anonymous memory over 30 graceful restarts"
+# The error log of the loads, before the next server.
+report_log_problems() {
+  local problems
+  problems=$(qz_apache_log_problems "$1")
+  if [ -n "$problems" ]; then
+    fail "the error log of $1 reports:"
+    echo "$problems" | head -n 20
+  fi
+}
+qz_apache_stop "$server"
+report_log_problems "$server"
+
+# Opcache is left out here: the thread-safe opcache grows the parent by
+# itself at every graceful restart, with or without this module.
+echo "5. the parent's anonymous memory over 30 graceful restarts (the engine and the module, no opcache)"
+server="$work/restarts"
+qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" "extension=$module"
+qz_apache_start "$server"
+pid=$(qz_apache_pid "$server")
 anon_kib() { awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status"; }
 restarts() { grep -c 'resuming normal operations' "$server/logs/error.log" || true; }
 restart_once() {
@@ -129,7 +160,7 @@ restart_once() {
     [ "$(restarts)" -gt "$before" ] && break
     sleep 0.05
   done
-  # A request through the new generation's engine.
+  # A request through the new generation's engine and module.
   curl -fsS -o /dev/null "$url/$translator/0.php"
 }
 memory=()
@@ -140,17 +171,12 @@ done
 echo "   RssAnon (KiB) after each restart: ${memory[*]}"
 growth=$((memory[29] - memory[4]))
 echo "   growth from the 5th to the 30th restart: $growth KiB"
-# A leaking module pinned 15 to 30 KiB per restart here (375 to 750 KiB
-# over these 25); what is left is the allocator's noise.
+# A module glibc could not unload kept the engine too: 15 to 30 KiB more per
+# restart (375 to 750 KiB over these 25). What is left is the allocator's.
 [ "$growth" -le 64 ] || fail "the parent's anonymous memory grew by $growth KiB over 25 graceful restarts"
-
-problems=$(qz_apache_log_problems "$server")
-if [ -n "$problems" ]; then
-  fail "the error log reports:"
-  echo "$problems" | head -n 20
-fi
-
 qz_apache_stop "$server"
+report_log_problems "$server"
+
 trap - EXIT
 if [ ${#failures[@]} -ne 0 ]; then
   echo "apache: FAILED (${#failures[@]}): ${failures[*]}"

@@ -61,6 +61,11 @@ measure() {  # mode (steady|replace), round
     "extension=$qz_root/build-apache/extension/qzgettext.so" "qzgettext.checkModified = 1" \
     "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
   qz_apache_start "$server"
+  # Each page once, one at a time (see run.sh: opcache's first compiles).
+  local id
+  for id in $(cut -d' ' -f1 "$site/expected/index.txt"); do
+    curl -fsS -o /dev/null "http://127.0.0.1:$port/qz/$id.php"
+  done
   curl -fsS -o /dev/null "http://127.0.0.1:$port/big.php"
   wrk -t"$connections" -c"$connections" -d3s --timeout 10s -s "$here/check.lua" \
     "http://127.0.0.1:$port" -- "$site" qz >/dev/null

@@ -31,7 +31,7 @@ warmup=3
 if [ "${1:-}" = --quick ]; then rounds=1; seconds=4; fi
 here=extension/tests/apache
 
-qz_install_packages apache2-bin apache2-dev wrk gettext php8.2-cli php8.2-dev php8.2-opcache cmake build-essential
+qz_install_packages apache2-bin apache2-dev wrk curl gettext php8.2-cli php8.2-dev php8.2-opcache cmake build-essential
 bash scripts/build-apache-php.sh >&2
 
 # The module for each engine.
@@ -47,6 +47,7 @@ site="$work/site"
 gettext_flags=()
 php -n -r 'exit(function_exists("gettext") ? 0 : 1);' || gettext_flags=(-d extension=gettext)
 php -n "${gettext_flags[@]}" "$here/make_site.php" "$site" >&2
+chmod -R a+rX "$site"
 
 # model|MPM|mod_php|module|php.ini lines for the engine, opcache on (the
 # second line of ini settings is added with opcache on only).
@@ -72,6 +73,13 @@ measure() {  # model line, opcache (on|off), translator, round
   fi
   qz_apache_configure "$server" "$port" "$mpm" "$libphp" "$site/www" "${settings[@]}"
   qz_apache_start "$server"
+  # Each page once, one at a time, before the load: the thread-safe opcache
+  # of PHP 8.2 can corrupt a script that several threads compile at once
+  # ("Internal error: wrong size calculation", then crashed children).
+  local id
+  for id in $(cut -d' ' -f1 "$site/expected/index.txt"); do
+    curl -fsS -o /dev/null "http://127.0.0.1:$port/$3/$id.php"
+  done
   wrk -t"$connections" -c"$connections" -d"${warmup}s" --timeout 10s -s "$here/check.lua" \
     "http://127.0.0.1:$port" -- "$site" "$3" >/dev/null
   line=$(wrk -t"$connections" -c"$connections" -d"${seconds}s" --timeout 10s -s "$here/check.lua" \

@@ -3,11 +3,11 @@
 -- answers PHP's bundled gettext gave offline (make_site.php). Run with one
 -- connection per thread (-c equal to -t): response() then answers the
 -- request this thread sent last.
---   wrk -t8 -c8 -d10s -s check.lua http://127.0.0.1:<port> -- <site> <translator>
--- Prints one line: "check: responses=N wrong=N status=N errors=N
--- rps=N p50_us=N p99_us=N versions=N,N" (versions: responses of a case
--- with several versions, by version). Mismatches are written to
--- <site>/wrong-<thread>.txt (the first few of each thread).
+--   wrk -t8 -c8 -d10s -s check.lua http://127.0.0.1:<port> -- <site> <translator> [close]
+-- Prints one line: "check: responses=N wrong=N status=N errors=N rps=N
+-- p50_us=N p99_us=N max_us=N versions=N,N (socket errors: ...)", where
+-- versions counts the responses of a case with two versions by version.
+-- The first few mismatches of each thread go to <site>/wrong-<thread>.txt.
 
 local threads = {}
 
@@ -33,6 +33,9 @@ end
 
 function init(args)
   site, translator = args[1], args[2]
+  -- "close": a connection per request, so that a server closing its idle
+  -- connections (a graceful restart) never meets a request on its way.
+  if args[3] == "close" then wrk.headers["Connection"] = "close" end
   for line in io.lines(site .. "/expected/index.txt") do
     local words = {}
     for word in line:gmatch("%S+") do table.insert(words, word) end
@@ -87,8 +90,9 @@ function done(summary, latency, requests)
   end
   local e = summary.errors
   io.write(string.format(
-    "check: responses=%d wrong=%d status=%d errors=%d rps=%.0f p50_us=%d p99_us=%d max_us=%d versions=%d,%d\n",
+    "check: responses=%d wrong=%d status=%d errors=%d rps=%.0f p50_us=%d p99_us=%d max_us=%d versions=%d,%d"
+      .. " (socket errors: connect %d, read %d, write %d, timeout %d)\n",
     total.responses, total.wrong, total.bad_status, e.connect + e.read + e.write + e.timeout,
     summary.requests / (summary.duration / 1e6), latency:percentile(50), latency:percentile(99),
-    latency.max, versions[1], versions[2]))
+    latency.max, versions[1], versions[2], e.connect, e.read, e.write, e.timeout))
 end
