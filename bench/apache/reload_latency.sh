@@ -111,13 +111,13 @@ $rows = [];
 foreach (file($argv[1], FILE_IGNORE_NEW_LINES) as $line) {
     $words = explode(" ", $line);
     $f = [];
-    foreach (array_slice($words, 2) as $w) { [$k, $v] = explode("=", $w, 2); $f[$k] = $v; }
+    foreach (array_slice($words, 2) as $w) { if (str_contains($w, "=")) { [$k, $v] = explode("=", $w, 2); $f[$k] = $v; } }
     $rows[$words[0]][] = $f;
 }
 $median = function (array $v) { sort($v); $n = count($v); return $n % 2 ? $v[intdiv($n, 2)] : ($v[$n / 2 - 1] + $v[$n / 2]) / 2; };
-echo "| mode | requests/s | p50 ms | p99 ms | max ms | wrong | large catalog page, median ms |\n|---|---|---|---|---|---|---|\n";
+echo "| mode | requests/s | p50 ms | p99 ms | p99.9 ms | max ms | wrong | large catalog page, median ms |\n|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as $mode => $runs) {
     $c = fn ($k) => array_map(fn ($r) => (float) $r[$k], $runs);
-    printf("| %s | %.0f | %.1f | %.1f | %.0f | %d | %.0f |\n", $mode, $median($c("rps")), $median($c("p50_us")) / 1000,
-        $median($c("p99_us")) / 1000, $median($c("max_us")) / 1000, array_sum($c("wrong")) + array_sum($c("status")), $median($c("big_ms")));
+    printf("| %s | %.0f | %.1f | %.1f | %.1f | %.0f | %d | %.0f |\n", $mode, $median($c("rps")), $median($c("p50_us")) / 1000,
+        $median($c("p99_us")) / 1000, $median($c("p999_us")) / 1000, $median($c("max_us")) / 1000, array_sum($c("wrong")) + array_sum($c("status")), $median($c("big_ms")));
 }' "$results"

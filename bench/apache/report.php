@@ -10,8 +10,10 @@ foreach (file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $line)
     [$model, $opcache, $translator] = $words;
     $fields = [];
     foreach (array_slice($words, 4) as $word) {
-        [$name, $value] = explode('=', $word, 2);
-        $fields[$name] = $value;
+        if (str_contains($word, '=')) {
+            [$name, $value] = explode('=', $word, 2);
+            $fields[$name] = $value;
+        }
     }
     $groups[$opcache][$model][$translator][] = $fields;
 }

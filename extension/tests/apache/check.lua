@@ -5,7 +5,7 @@
 -- request this thread sent last.
 --   wrk -t8 -c8 -d10s -s check.lua http://127.0.0.1:<port> -- <site> <translator> [close]
 -- Prints one line: "check: responses=N wrong=N status=N errors=N rps=N
--- p50_us=N p99_us=N max_us=N versions=N,N (socket errors: ...)", where
+-- p50_us=N p99_us=N p999_us=N max_us=N versions=N,N (socket errors: ...)", where
 -- versions counts the responses of a case with two versions by version.
 -- The first few mismatches of each thread go to <site>/wrong-<thread>.txt.
 
@@ -90,9 +90,9 @@ function done(summary, latency, requests)
   end
   local e = summary.errors
   io.write(string.format(
-    "check: responses=%d wrong=%d status=%d errors=%d rps=%.0f p50_us=%d p99_us=%d max_us=%d versions=%d,%d"
+    "check: responses=%d wrong=%d status=%d errors=%d rps=%.0f p50_us=%d p99_us=%d p999_us=%d max_us=%d versions=%d,%d"
       .. " (socket errors: connect %d, read %d, write %d, timeout %d)\n",
     total.responses, total.wrong, total.bad_status, e.connect + e.read + e.write + e.timeout,
-    summary.requests / (summary.duration / 1e6), latency:percentile(50), latency:percentile(99),
+    summary.requests / (summary.duration / 1e6), latency:percentile(50), latency:percentile(99), latency:percentile(99.9),
     latency.max, versions[1], versions[2], e.connect, e.read, e.write, e.timeout))
 end
