@@ -12,7 +12,17 @@ set -euo pipefail
 prefix="$qz_apache_prefix"
 stamp="$prefix/.complete"
 # What the build below makes; a cache built otherwise is built again.
-recipe="zts release apxs2 cli opcache gettext session; debian nts mod_php"
+# Zend signals off, as in the thread-safe images of PHP's official
+# containers: with them, a request's signal handlers replace the Apache
+# child's, and the SIGTERM with which an mpm_event child wakes its own main
+# thread at a graceful restart kills it, and the requests its other threads
+# are serving.
+recipe="zts release apxs2 cli opcache gettext session no-zend-signals; debian nts mod_php"
+
+# One build at a time: a second caller waits, then finds the first's result.
+mkdir -p "$qz_cache_dir"
+exec 9>"$qz_cache_dir/.php-zts-apache.lock"
+flock 9
 
 if [ -f "$stamp" ] && [ -x "$qz_apache_php_config" ] && grep -qx "recipe: $recipe" "$stamp"; then
   echo "apache php: using $prefix ($(head -n 1 "$stamp"))"
@@ -31,7 +41,7 @@ echo "apache php: building php8.2 $got (release, Apache module SAPI) into $prefi
 qz_run_logged "apache php: configure" "$work/configure.log" \
   ./configure --prefix="$prefix" --disable-all --enable-zts \
   --with-apxs2=/usr/bin/apxs2 --enable-cli --disable-cgi --disable-phpdbg \
-  --enable-opcache --with-gettext --enable-session
+  --enable-opcache --with-gettext --enable-session --disable-zend-signals
 qz_run_logged "apache php: make" "$work/make.log" make -j"$qz_jobs"
 rm -rf "$prefix"
 # `make install` would run apxs -i -a, which writes into the system's Apache
@@ -43,7 +53,7 @@ cp libs/libphp.so "$prefix/apache/libphp.so"
 
 # Debian's own NTS module of the same PHP branch, for prefork.
 cd "$work"
-apt-get download -qq libapache2-mod-php8.2 >/dev/null
+apt-get download -qq -o APT::Sandbox::User=root libapache2-mod-php8.2 >/dev/null
 dpkg-deb -x libapache2-mod-php8.2_*.deb debian-nts
 cp debian-nts/usr/lib/apache2/modules/libphp8.2.so "$prefix/apache/libphp-debian-nts.so"
 nts_version=$(dpkg-deb -f libapache2-mod-php8.2_*.deb Version)
