@@ -130,8 +130,10 @@ qz_apache_pss_kib() {
   echo "$total"
 }
 
-# Lines of the error log that tell of a crash, of children killed by a
-# signal (AH10392), or of a PHP error.
+# Lines of the error log (from line <first>, default 1) that tell of a
+# crash, of children killed by a signal (AH10392), or of a PHP error.
+#   qz_apache_log_problems <dir> [first]
 qz_apache_log_problems() {
-  grep -E 'exit signal|Segmentation fault|AH00052|AH10392|AH00060|PHP (Fatal|Warning|Notice|Deprecated)|zend_mm_heap|leak' "$1/logs/error.log" || true
+  tail -n +"${2:-1}" "$1/logs/error.log" |
+    grep -E 'exit signal|Segmentation fault|AH00052|AH10392|AH00060|PHP (Fatal|Warning|Notice|Deprecated)|zend_mm_heap|leak' || true
 }

@@ -49,14 +49,16 @@ php -n "${gettext_flags[@]}" "$here/make_site.php" "$site"
 chmod -R a+rX "$site"
 
 port=$(qz_free_port)
-qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
-  "extension=$module" "qzgettext.checkModified = 1" \
-  "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
-qz_apache_start "$server"
-trap 'qz_apache_stop "$server"' EXIT
-pid=$(qz_apache_pid "$server")
 url="http://127.0.0.1:$port"
-echo "-- Apache mpm_event, pid $pid, $url"
+start_server() {
+  qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
+    "extension=$module" "qzgettext.checkModified = 1" \
+    "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
+  qz_apache_start "$server"
+  pid=$(qz_apache_pid "$server")
+  echo "-- Apache mpm_event, pid $pid, $url"
+}
+trap 'qz_apache_stop "$server"' EXIT
 
 failures=()
 fail() { echo "-- FAILED: $*"; failures+=("$*"); }
@@ -88,10 +90,19 @@ expect_all_right() {
 }
 
 if [ "$translator" = qz ]; then
+  # In a server of its own: PHP's gettext calls putenv() and setlocale()
+  # from several threads at once, which now and then crashes a child.
+  server="$work/control"
+  start_server
   echo "1. the checker catches answers in the wrong language (PHP's bundled gettext, same threads)"
   load gettext
   [ "$wrong" -gt 0 ] || fail "no wrong answer found from PHP's bundled gettext in threads: the checker cannot be trusted"
+  qz_apache_stop "$server"
+  crashes=$(qz_apache_log_problems "$server" | grep -c 'exit signal' || true)
+  [ "$crashes" = 0 ] || echo "   (PHP's gettext crashed $crashes children)"
 fi
+server="$work/server"
+start_server
 
 echo "2. interleaved languages under load"
 load "$translator"
@@ -131,10 +142,10 @@ load "$translator" close
 wait "$restarter"
 expect_all_right "graceful restarts"
 
-# The error log of the loads, before the next server.
+# The error log of the loads (from line <first>), before the next server.
 report_log_problems() {
   local problems
-  problems=$(qz_apache_log_problems "$1")
+  problems=$(qz_apache_log_problems "$1" "${2:-1}")
   if [ -n "$problems" ]; then
     fail "the error log of $1 reports:"
     echo "$problems" | head -n 20
@@ -164,7 +175,7 @@ restart_once() {
   curl -fsS -o /dev/null "$url/$translator/0.php"
 }
 memory=()
-for round in $(seq 1 30); do
+for _ in $(seq 1 30); do
   restart_once
   memory+=("$(anon_kib)")
 done
