@@ -26,8 +26,21 @@ if test "$PHP_QZGETTEXT" != "no"; then
     qzgettext_includes="$qzgettext_includes -I@ext_srcdir@/$qzgettext_folder"
   done
 
+  dnl No STB_GNU_UNIQUE symbols (GCC makes them for some template statics):
+  dnl glibc never unloads a module that has one, and Apache's graceful
+  dnl restart then leaks the engine it cannot unload either.
+  AC_LANG_PUSH([C++])
+  qzgettext_saved_cxxflags=$CXXFLAGS
+  CXXFLAGS="$CXXFLAGS -fno-gnu-unique -Werror"
+  AC_MSG_CHECKING([whether $CXX accepts -fno-gnu-unique])
+  AC_COMPILE_IFELSE([AC_LANG_PROGRAM()],
+    [qzgettext_no_unique=-fno-gnu-unique; AC_MSG_RESULT([yes])],
+    [qzgettext_no_unique=; AC_MSG_RESULT([no])])
+  CXXFLAGS=$qzgettext_saved_cxxflags
+  AC_LANG_POP([C++])
+
   PHP_NEW_EXTENSION(qzgettext, $qzgettext_sources, $ext_shared,,
-    [-DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 $QZGETTEXT_STDCXX -fvisibility=hidden $qzgettext_includes], cxx)
+    [-DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 $QZGETTEXT_STDCXX -fvisibility=hidden $qzgettext_no_unique $qzgettext_includes], cxx)
   for qzgettext_folder in $qzgettext_folders; do
     PHP_ADD_BUILD_DIR([$ext_builddir/$qzgettext_folder])
   done

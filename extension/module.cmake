@@ -60,6 +60,18 @@ target_link_libraries(qzgettext PRIVATE qzcore)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_link_options(qzgettext PRIVATE "LINKER:--exclude-libs,ALL")
 endif()
+# No STB_GNU_UNIQUE symbols, which GCC makes for some template statics
+# (std::to_string's digit table): glibc never unloads a shared object that
+# has one. Apache's graceful restart unloads its modules and the engine; a
+# module that stays pins the engine too, whose globals are then allocated
+# anew at every restart. Clang has no such symbols, nor the flag.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fno-gnu-unique QZ_HAVE_NO_GNU_UNIQUE)
+if(QZ_HAVE_NO_GNU_UNIQUE)
+  foreach(target qzgettext qzcore qzplatform)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endforeach()
+endif()
 qz_warnings(qzgettext)
 
 if(QZ_BUILD_TESTS)
@@ -123,6 +135,13 @@ if(QZ_BUILD_TESTS)
   # embed SAPI, which tests/zts_host checks for itself.
   if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
     add_subdirectory(tests/zts_host)
+  endif()
+
+  find_program(QZ_READELF readelf)
+  if(QZ_READELF)
+    add_test(NAME qzgettext_no_unique_symbols
+      COMMAND ${CMAKE_COMMAND} -DREADELF=${QZ_READELF} -DMODULE=$<TARGET_FILE:qzgettext>
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/apache/no_unique_symbols.cmake)
   endif()
 
   add_test(NAME qzgettext_build_files

@@ -19,35 +19,22 @@ if [ -f "$stamp" ] && [ -x "$qz_zts_php_config" ] && grep -qx "recipe: $recipe" 
   exit 0
 fi
 
-# deb-src entries for the suites the machine already uses.
-src_list=/etc/apt/sources.list.d/qz-debian-src.sources
-if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | as_root tee "$src_list" >/dev/null
-  as_root apt-get update -qq
-fi
 qz_install_packages build-essential pkg-config dpkg-dev xz-utils
 
 work="$qz_cache_dir/src"
 rm -rf "$work"; mkdir -p "$work"; cd "$work"
-
-# Newest source version first; the security mirror does not always carry the
-# source of its newest binary, so fall back to older ones.
-mapfile -t versions < <(apt-cache showsrc php8.2 | sed -n 's/^Version: //p' | sort -Vru)
-got=
-for v in "${versions[@]}"; do
-  if apt-get source -qq --download-only "php8.2=$v" >/dev/null 2>&1; then got=$v; break; fi
-  echo "zts php: source of php8.2 $v not on the mirror, trying an older one"
-done
-[ -n "$got" ] || { echo "zts php: no php8.2 source package could be fetched" >&2; exit 1; }
-dpkg-source -x --skip-debianization "$(ls php8.2_*.dsc | head -1)" php-src >/dev/null
+qz_fetch_php_source
+got=$qz_php_source_version
 cd php-src
 
-./configure --prefix="$prefix" --disable-all --enable-zts --enable-debug \
+echo "zts php: building php8.2 $got (debug, embed SAPI) into $prefix, about ten minutes"
+qz_run_logged "zts php: configure" "$work/configure.log" \
+  ./configure --prefix="$prefix" --disable-all --enable-zts --enable-debug \
   --enable-embed=shared --enable-cli --disable-cgi --disable-phpdbg \
-  --without-pcre-jit --enable-tokenizer --with-gettext --enable-session >/dev/null
-make -j"$qz_jobs" >/dev/null
+  --without-pcre-jit --enable-tokenizer --with-gettext --enable-session
+qz_run_logged "zts php: make" "$work/make.log" make -j"$qz_jobs"
 rm -rf "$prefix"
-make install >/dev/null
+qz_run_logged "zts php: install" "$work/install.log" make install
 printf 'php8.2 %s zts debug\nrecipe: %s\n' "$got" "$recipe" > "$stamp"
 rm -rf "$work"
 echo "zts php: installed $got into $prefix"

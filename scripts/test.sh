@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test of the repository. QZ_QUICK=1 skips the stages that need the
-# thread-safe PHP engine (built once per machine, several minutes), the
-# soak among them, and shortens the fuzzing runs.
+# thread-safe PHP engines (built once per machine, several minutes each),
+# the Apache server and the soak among them, and shortens the fuzzing runs.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 cd "$qz_root"
@@ -20,6 +20,9 @@ else
   cmake --preset zts -DPHP_CONFIG="$qz_zts_php_config" >/dev/null
   cmake --build --preset zts -j"$qz_jobs"
   ctest --preset zts -j"$qz_jobs"
+
+  echo "== the real threaded server: Apache mpm_event with a thread-safe mod_php, checked under wrk"
+  bash scripts/test-apache.sh
 fi
 
 echo "== Windows build under wine"

@@ -2,8 +2,8 @@
 # phpize, configure without flags, make, make install into a staging root
 # (INSTALL_ROOT). Then checks that make compiled exactly the files of
 # sources.txt for this system, that the installed module reports the version
-# of php_qzgettext.h, and that it runs the demo as the module CMake built
-# does, byte for byte.
+# of php_qzgettext.h, that it exports no STB_GNU_UNIQUE symbol, and that it
+# runs the demo as the module CMake built does, byte for byte.
 #   cmake -DPHP_CONFIG=<php-config> -DSOURCE=<extension folder>
 #         -DMODULE=<module built by CMake> -DDEMO=<examples/run-demo.sh>
 #         -DWORK=<scratch folder> -P phpize_build.cmake
@@ -75,6 +75,10 @@ set(module "${stage}${extension_dir}/qzgettext.so")
 if(NOT EXISTS "${module}")
   message(FATAL_ERROR "make install did not put the module at ${module}")
 endif()
+
+# Graceful restarts of Apache unload the module: no STB_GNU_UNIQUE symbol.
+find_program(readelf readelf REQUIRED)
+run("${CMAKE_COMMAND}" "-DREADELF=${readelf}" "-DMODULE=${module}" -P "${SOURCE}/tests/apache/no_unique_symbols.cmake")
 
 qz_module_version(version)
 # "?>" ends the statement: a semicolon would split the CMake argument.
