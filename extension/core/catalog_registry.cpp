@@ -102,6 +102,15 @@ void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) 
     link_newest(list, slot);
 }
 
+domain_slot& slot_for_selection(catalog_registry& registry, const char* directory,
+                                const char* domain, int64_t now, bool& added) {
+    domain_slot* found = find_slot(registry, directory, domain);
+    added = found == nullptr;
+    domain_slot& slot = added ? add_slot(registry, directory, domain) : *found;
+    note_selection(registry, slot, now);
+    return slot;
+}
+
 uint32_t find_language(const domain_slot& slot, const char* name) {
     auto found = slot.first_index.find(name);
     return found == slot.first_index.end() ? 0 : found->second;

@@ -130,6 +130,11 @@ std::string slot_key_text(const domain_slot& slot);
 // The slot was selected at `now`: it becomes the most recently selected.
 void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) noexcept;
 
+// The slot of the pair, added when it has none (`added` says so), noted as
+// selected at `now`.
+domain_slot& slot_for_selection(catalog_registry& registry, const char* directory,
+                                const char* domain, int64_t now, bool& added);
+
 // Index of `name` in the slot's list; 0 for "en", for a name not in the
 // list, and for every name while the list is not initialised.
 uint32_t find_language(const domain_slot& slot, const char* name);

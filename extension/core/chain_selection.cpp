@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "catalog_name.h"
 #include "log_format.h"
 
 namespace qz {
@@ -68,23 +67,16 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
         append_message(messages, 1, "Locale list cut after %zu names: %s", most_chain_names,
                        locale);
     }
-    bool valid = directory_names_catalogs(canonical_directory);
-    if (!valid) {
-        append_message(messages, 1, "Invalid directory name: %s", canonical_directory);
-    } else {
-        valid = names_may_name_a_catalog("en", domain, messages);
-    }
-    if (!valid) {
+    if (!folder_may_name_catalogs(canonical_directory, domain, messages)) {
         append_message(messages, 3, "Locale set to: %s (0) in (-1) %s\n%s", locale,
                        canonical_directory, domain);
         return selection;
     }
 
     std::lock_guard<registry_mutex> held(mutex);
-    domain_slot* found = find_slot(registry, canonical_directory, domain);
-    bool grown = found == nullptr;
-    domain_slot& slot = grown ? add_slot(registry, canonical_directory, domain) : *found;
-    note_selection(registry, slot, settings.now);
+    bool grown = false;
+    domain_slot& slot =
+        slot_for_selection(registry, canonical_directory, domain, settings.now, grown);
     selection.domain_slot = slot.number;
 
     // Holds what it adds: a failure part way lets go of it again.

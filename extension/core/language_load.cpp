@@ -243,6 +243,18 @@ bool names_may_name_a_catalog(const char* language, const char* domain, log_mess
     return true;
 }
 
+bool folder_may_name_catalogs(const char* directory, const char* domain, log_messages& messages) {
+    if (!directory_names_catalogs(directory)) {
+        append_message(messages, 1, "Invalid directory name: %s", directory);
+        return false;
+    }
+    if (!domain_names_a_catalog(domain)) {
+        append_message(messages, 1, "Invalid domain name: %s", domain);
+        return false;
+    }
+    return true;
+}
+
 uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
                        const char* language, const load_settings& settings,
                        log_messages& messages) {

@@ -27,6 +27,10 @@ struct load_settings {
 // warning is in `messages` and nothing is to be opened or kept for them.
 bool names_may_name_a_catalog(const char* language, const char* domain, log_messages& messages);
 
+// Whether a catalog directory (canonical) and a domain may name catalogs
+// at all; when not, the level-1 warning is in `messages`.
+bool folder_may_name_catalogs(const char* directory, const char* domain, log_messages& messages);
+
 // Adds one language to a slot: the list initialised when it never was, the
 // catalog file opened, and the catalog of that file shared when another
 // name of the slot reaches the same, unchanged file, read otherwise; the

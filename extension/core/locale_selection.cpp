@@ -3,7 +3,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "catalog_name.h"
 #include "log_format.h"
 
 namespace qz {
@@ -14,12 +13,8 @@ bool untranslated(const char* locale) { return *locale == '\0' || std::strcmp(lo
 
 bool names_may_name_catalogs(const char* directory, const char* domain, const char* locale,
                              log_messages& messages) {
-    if (!directory_names_catalogs(directory)) {
-        append_message(messages, 1, "Invalid directory name: %s", directory);
-        return false;
-    }
-    return untranslated(locale) ? names_may_name_a_catalog("en", domain, messages)
-                                : names_may_name_a_catalog(locale, domain, messages);
+    return folder_may_name_catalogs(directory, domain, messages) &&
+           (untranslated(locale) || names_may_name_a_catalog(locale, domain, messages));
 }
 
 }  // namespace
@@ -35,11 +30,9 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
         return selection;
     }
     std::lock_guard<registry_mutex> held(mutex);
-    domain_slot* found = find_slot(registry, canonical_directory, domain);
-    bool grown = found == nullptr;
-    domain_slot& slot = grown ? add_slot(registry, canonical_directory, domain) : *found;
-    note_selection(registry, slot, settings.now);
-
+    bool grown = false;
+    domain_slot& slot =
+        slot_for_selection(registry, canonical_directory, domain, settings.now, grown);
     selection.domain_slot = slot.number;
     uint32_t index = find_language(slot, locale);
     if (index != 0) {

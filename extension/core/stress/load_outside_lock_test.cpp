@@ -45,6 +45,34 @@ std::string translated(const locale_selection& selection, const std::string& msg
     return std::string(entry.bytes, entry.length);
 }
 
+// The registry's mutex, telling how long each thread waited to take it and
+// held it at most. On a busy machine the scheduler may hold any thread back
+// for a while, the one holding the mutex too: a wait shows the load only
+// when it is of the load's length.
+class timed_mutex final : public registry_mutex {
+public:
+    void lock() override {
+        auto asked = clock_type::now();
+        mutex_.lock();
+        taken_ = clock_type::now();
+        longest_wait = std::max(longest_wait, taken_ - asked);
+    }
+    void unlock() override {
+        longest_hold = std::max(longest_hold, clock_type::now() - taken_);
+        mutex_.unlock();
+    }
+
+    static thread_local clock_type::duration longest_wait;
+    static thread_local clock_type::duration longest_hold;
+
+private:
+    std::mutex mutex_;
+    clock_type::time_point taken_;
+};
+
+thread_local clock_type::duration timed_mutex::longest_wait = clock_type::duration::zero();
+thread_local clock_type::duration timed_mutex::longest_hold = clock_type::duration::zero();
+
 struct selector {
     catalog_registry& registry;
     registry_mutex& mutex;
@@ -62,59 +90,62 @@ TEST(LoadOutsideLock, SelectionsOfLoadedLanguagesDoNotWaitForALoad) {
     dir.write_catalog("de", "ui", write_mo(catalog_of("de", 10)));
     dir.write_catalog("fr", "ui", write_mo(catalog_of("fr", 10)));
     dir.write_catalog("de", "admin", write_mo(catalog_of("de", 10)));
-    dir.write_catalog("big", "ui", write_mo(catalog_of("big", 200000)));
+    dir.write_catalog("big", "ui", write_mo(catalog_of("big", 600000)));
     catalog_registry registry;
-    standard_registry_mutex mutex;
+    timed_mutex mutex;
     selector s{registry, mutex};
-    for (const char* language : {"de", "fr"})
+    for (const char* language : {"de", "fr"}) {
         release_catalog(s.select(dir.path(), "ui", language).selected);
+    }
     release_catalog(s.select(dir.path(), "admin", "de").selected);
 
+    // Two threads select languages already loaded, of the loading slot and
+    // of another, all through the load.
+    constexpr int others_count = 2;
     std::atomic<bool> loading{true};
     std::atomic<long> selections{0};
-    std::vector<clock_type::duration> longest(4, clock_type::duration::zero());
-    std::vector<std::string> wrong(4);
+    std::vector<clock_type::duration> longest(others_count, clock_type::duration::zero());
+    std::vector<std::string> wrong(others_count);
     std::vector<std::thread> others;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < others_count; ++t) {
         others.emplace_back([&, t] {
-            const char* domain = t % 2 == 0 ? "ui" : "admin";
-            const char* language = t < 2 ? "de" : (t == 2 ? "fr" : "de");
+            const char* domain = t == 0 ? "ui" : "admin";
             while (loading) {
-                auto started = clock_type::now();
-                locale_selection selection = s.select(dir.path(), domain, language);
-                longest[t] = std::max(longest[t], clock_type::now() - started);
+                locale_selection selection = s.select(dir.path(), domain, "de");
                 std::string got = translated(selection, "Message number 0000007 of the catalog");
-                if (got != std::string(language) + ": Message number 0000007 of the catalog") {
-                    wrong[t] = got;
-                }
+                if (got != "de: Message number 0000007 of the catalog") wrong[t] = got;
                 release_catalog(selection.selected);
                 selections.fetch_add(1);
             }
+            longest[t] = timed_mutex::longest_wait;
         });
     }
-    // The others run before the load starts, and all through it.
     while (selections.load() < 100) std::this_thread::yield();
     const long before_load = selections.load();
+    timed_mutex::longest_hold = clock_type::duration::zero();
     auto started = clock_type::now();
     locale_selection big = s.select(dir.path(), "ui", "big");
     const clock_type::duration load_time = clock_type::now() - started;
+    const clock_type::duration held = timed_mutex::longest_hold;
     const long during_load = selections.load() - before_load;
     loading = false;
     for (std::thread& t : others) t.join();
 
     EXPECT_EQ(big.lang_slot, 3u) << "indices as a serial run gives them";
-    EXPECT_EQ(translated(big, "Message number 0199999 of the catalog"),
-              "big: Message number 0199999 of the catalog");
+    EXPECT_EQ(translated(big, "Message number 0599999 of the catalog"),
+              "big: Message number 0599999 of the catalog");
     release_catalog(big.selected);
     auto ms = [](clock_type::duration d) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
     };
-    std::printf("load %lld ms, selections meanwhile %ld\n", static_cast<long long>(ms(load_time)),
+    std::printf("load %lld ms, the mutex held %lld ms at most, selections meanwhile %ld\n",
+                static_cast<long long>(ms(load_time)), static_cast<long long>(ms(held)),
                 during_load);
     EXPECT_GT(during_load, 0) << "other selections went on during the load";
-    for (int t = 0; t < 4; ++t) {
+    EXPECT_LT(held, load_time / 10) << "the load held the mutex";
+    for (int t = 0; t < others_count; ++t) {
         EXPECT_EQ(wrong[t], "") << "thread " << t;
-        std::printf("thread %d: longest selection %lld ms\n", t,
+        std::printf("thread %d: longest wait for the mutex %lld ms\n", t,
                     static_cast<long long>(ms(longest[t])));
         EXPECT_LT(longest[t], load_time / 2) << "thread " << t << " waited for the load";
     }
