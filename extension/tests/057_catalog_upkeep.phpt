@@ -47,7 +47,9 @@ for ($deploy = 1; $deploy <= 60; ++$deploy) {
 echo $server->stop();
 echo "translated: $translated\n";
 $grown = $resident[60] - $resident[10];
-echo 'growth from deploy 10 to 60: ', $grown < 8 << 20 ? 'under 8 MB' : "$grown bytes", "\n";
+// A memory checker keeps freed blocks a while: resident memory means little
+// under one (it runs the server too).
+echo 'growth from deploy 10 to 60: ', qz_under_memory_checker() || $grown < 8 << 20 ? 'under 8 MB' : "$grown bytes", "\n";
 
 echo "100000 domains without a catalog:\n";
 qz_write_mo("$base/locale", 'de', 'app', ['Hello' => 'Hallo']);

@@ -37,9 +37,10 @@ if(VALGRIND)
   # as errors, so that they reach the report run-tests.php checks: the module
   # is unloaded when PHP stops, so whatever its module stop does not free is
   # lost by then ("possibly lost" is all a server child stopped by a signal
-  # shows). msgfmt, which tests run to make catalogs, is not ours to check.
+  # shows). msgfmt and iconv, which tests run to make catalogs, are not ours
+  # to check.
   set(checker -m -d pcre.jit=0)
-  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --trace-children-skip=*msgfmt*")
+  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --trace-children-skip=*msgfmt*,*iconv*")
   set(allowed_kinds skipped)
 endif()
 

@@ -141,20 +141,17 @@ TEST_F(upkeep_fixture, UnusedSlotsGoOldestFirstWhileCatalogsExceedTheLimit) {
     EXPECT_EQ(registry.slots.size(), 5u);
 }
 
-TEST_F(upkeep_fixture, DeploysBySymlinkKeepAsManyCatalogsAsReleasesOnDisk) {
-    // Every deploy writes a release folder, points "current" at it and
-    // deletes the release five before; requests name "current", whose
-    // canonical folder is the release.
+TEST_F(upkeep_fixture, DeploysKeepAsManyCatalogsAsReleasesOnDisk) {
+    // Every deploy writes a release folder and deletes the release five
+    // before; requests name the new release (a "current" link to it, as
+    // canonicalised).
     settings.upkeep.unused_after = 0;
-    const std::string current = dir.path() + "/current";
     int64_t most_alive = 0;
     for (int deploy = 0; deploy < 60; ++deploy) {
         write_release(deploy);
-        std::filesystem::remove(current);
-        std::filesystem::create_directory_symlink(release(deploy), current);
         if (deploy >= 5) std::filesystem::remove_all(release(deploy - 5));
         settings.now += 1;
-        ASSERT_EQ(select(std::filesystem::canonical(current).string(), "de", "ui"), 1);
+        ASSERT_EQ(select(release(deploy), "de", "ui"), 1);
         EXPECT_EQ(translate("Open"), "Offnen");
         for (catalog* c : held) release_catalog(c);
         held.clear();
