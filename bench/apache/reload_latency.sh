@@ -11,7 +11,9 @@
 # large catalog's page took.
 #   bash bench/apache/reload_latency.sh [--quick]
 # Environment: BENCH_ROUNDS (default 3), BENCH_SECONDS (one measurement,
-# default 30), BENCH_CONNECTIONS (default 8).
+# default 30), BENCH_CONNECTIONS (default 8), QZ_APACHE_MODULE (another
+# build of the module for that PHP, to measure it instead: an earlier
+# version, for a before and after).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/scripts/lib.sh"
@@ -29,6 +31,7 @@ bash scripts/build-apache-php.sh >&2
 cmake -S . -B build-apache -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
   -DPHP_CONFIG="$qz_apache_php_config" >/dev/null
 cmake --build build-apache -j"$qz_jobs" --target qzgettext >/dev/null
+module=${QZ_APACHE_MODULE:-$qz_root/build-apache/extension/qzgettext.so}
 
 work="$(qz_apache_work_dir)/reload-bench"
 site="$work/site"
@@ -58,7 +61,7 @@ measure() {  # mode (steady|replace), round
   local port line version=1 times="$work/big-times.txt"
   port=$(qz_free_port)
   qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
-    "extension=$qz_root/build-apache/extension/qzgettext.so" "qzgettext.checkModified = 1" \
+    "extension=$module" "qzgettext.checkModified = 1" \
     "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
   qz_apache_start "$server"
   # Each page once, one at a time (see run.sh: opcache's first compiles).
