@@ -38,9 +38,10 @@ if(VALGRIND)
   # is unloaded when PHP stops, so whatever its module stop does not free is
   # lost by then ("possibly lost" is all a server child stopped by a signal
   # shows). msgfmt and iconv, which tests run to make catalogs, are not ours
-  # to check.
+  # to check. The suppressions cover the C library's own faults only.
   set(checker -m -d pcre.jit=0)
-  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --trace-children-skip=*msgfmt*,*iconv*")
+  get_filename_component(suppressions "${TESTS}/valgrind.supp" ABSOLUTE)
+  set(ENV{VALGRIND_OPTS} "--leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect --trace-children-skip=*msgfmt*,*iconv* --suppressions=${suppressions}")
   set(allowed_kinds skipped)
 endif()
 
