@@ -25,32 +25,37 @@ void new_generation(thread_state* state) {
     state->current = nullptr;
 }
 
-// The engine keeps a string's hash with it: a literal domain is found by its
-// address, any other by hash and bytes, hashed once.
+// The engine keeps a string's hash with it: a domain is found by its
+// address, else by hash and bytes, its hash computed once per string. An
+// entry found by bytes keeps an interned name from then on, so that a
+// literal (interned, at one address for the whole request) is found by
+// address at its next use even when the entry was claimed under a string
+// built at run time.
 domain_entry* find_entry(thread_state* state, zend_string* domain) {
-    for (domain_entry& entry : state->domains) {
-        if (entry.domain == domain) return &entry;
+    domain_entry* const end = state->domains + state->domain_count;
+    for (domain_entry* entry = state->domains; entry != end; ++entry) {
+        if (entry->domain == domain) return entry;
     }
     zend_ulong hash = zend_string_hash_val(domain);
-    for (domain_entry& entry : state->domains) {
-        if (entry.domain != nullptr && ZSTR_H(entry.domain) == hash &&
-            zend_string_equal_content(entry.domain, domain)) {
-            return &entry;
+    for (domain_entry* entry = state->domains; entry != end; ++entry) {
+        if (ZSTR_H(entry->domain) == hash && zend_string_equal_content(entry->domain, domain)) {
+            if (ZSTR_IS_INTERNED(domain) && !ZSTR_IS_INTERNED(entry->domain)) {
+                zend_string_release(entry->domain);
+                entry->domain = domain;
+            }
+            return entry;
         }
     }
     return nullptr;
 }
 
-// A free entry for `domain`, or the next one in turn given up for it.
+// The next free entry for `domain`, or, all of them in use, the next one in
+// turn given up for it. Entries in use are the first `domain_count`.
 domain_entry* claim_entry(thread_state* state, zend_string* domain) {
-    domain_entry* entry = nullptr;
-    for (domain_entry& candidate : state->domains) {
-        if (candidate.domain == nullptr) {
-            entry = &candidate;
-            break;
-        }
-    }
-    if (entry == nullptr) {
+    domain_entry* entry;
+    if (state->domain_count < domain_entry_limit) {
+        entry = &state->domains[state->domain_count++];
+    } else {
         entry = &state->domains[state->next_replaced];
         state->next_replaced = (state->next_replaced + 1) % domain_entry_limit;
         if (state->current == entry) state->current = nullptr;
@@ -236,11 +241,14 @@ void bind_domain(thread_state* state, zend_string* domain, zend_string* canonica
 }
 
 void forget_domains(thread_state* state) {
-    for (domain_entry& entry : state->domains) {
-        if (entry.domain != nullptr) zend_string_release(entry.domain);
+    for (uint32_t i = 0; i < state->domain_count; ++i) {
+        domain_entry& entry = state->domains[i];
+        zend_string_release(entry.domain);
         entry.domain = nullptr;
         release_fallbacks(entry.selection);
     }
+    state->domain_count = 0;
+    state->next_replaced = 0;
     state->current = nullptr;
     if (state->default_domain != nullptr) zend_string_release(state->default_domain);
     state->default_domain = nullptr;

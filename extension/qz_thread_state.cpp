@@ -48,6 +48,7 @@ void thread_state_reset() {
     state->generation = 0;
     state->current = nullptr;
     for (domain_entry& entry : state->domains) entry = domain_entry{};
+    state->domain_count = 0;
     state->next_replaced = 0;
     state->plural_warned = nullptr;
     state->next_dir_id = 1;

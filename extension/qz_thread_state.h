@@ -31,7 +31,7 @@ struct request_selection {
 // One text domain the request translates in, selected on its first use and
 // again once the request's locale, directory or bindings changed.
 struct domain_entry {
-    zend_string* domain;  // null: a free entry; else a reference held
+    zend_string* domain;  // a reference held; null in a free entry
     uint32_t generation;  // the request's generation it was selected in
     request_selection selection;
 };
@@ -54,6 +54,7 @@ struct thread_state {
     uint32_t generation;
     domain_entry* current;  // the default domain's entry; null: to be found
     domain_entry domains[domain_entry_limit];
+    uint32_t domain_count;  // entries in use: the first ones
     uint32_t next_replaced;
     // Every catalog the request selected. Its strings are handed out
     // without a copy, and the engine may keep one beyond every module's

@@ -64,6 +64,12 @@ var_dump(qzreloadcatalogs() >= 1, qzdgettext('plugin', 'Hello'));
 qzsetlocale('de', 'app', $app);
 var_dump(qzdgettext('plugin', 'Hello'));
 
+echo "a name built at run time and a literal reach the same selection:\n";
+$built = implode('', ['plu', 'gin']);
+var_dump(qzsetlocale('de', $built, $app), qzdgettext('plugin', 'Hello'), qzdgettext($built, 'Hello'));
+var_dump(qzbindtextdomain($built, $library) === realpath($library), qzdgettext('plugin', 'Hello'));
+var_dump(qzbindtextdomain('plugin', $app) === realpath($app), qzdgettext($built, 'Hello'), qzgettext('Hello'));
+
 echo "10000 domains in one request:\n";
 qz_set_level(0);
 $before = qz_resident_bytes();
@@ -73,7 +79,8 @@ for ($i = 0; $i < $count; ++$i) {
     $untranslated += qzdgettext("domain$i", 'Hello') === 'Hello';
 }
 $grown = qz_resident_bytes() - $before;
-var_dump($untranslated === $count, qzdgettext('plugin', 'Hello'), qzdgettext('library', 'Hello'), qzgettext('Hello'));
+var_dump($untranslated === $count, qzdgettext('plugin', 'Hello'), qzdgettext('library', 'Hello'), qzgettext('Hello'),
+    qzdgettext($built, 'Hello'));
 echo 'growth: ', qz_under_memory_checker() || $grown < 4 << 20 ? 'under 4 MB' : "$grown bytes", "\n";
 ?>
 --CLEAN--
@@ -151,9 +158,20 @@ string(6) "Servus"
 bool(true)
 string(6) "Servus"
 string(8) "Grias di"
+a name built at run time and a literal reach the same selection:
+int(1)
+string(8) "Grias di"
+string(8) "Grias di"
+  warning: qzdgettext(): Failed to open gettext file for: de Filename: %sseveral_domains.scratch\library\locale\de\LC_MESSAGES\plugin.mo
+bool(true)
+string(5) "Hello"
+bool(true)
+string(8) "Grias di"
+string(8) "Grias di"
 10000 domains in one request:
 bool(true)
 string(8) "Grias di"
 string(11) "Grüß Gott"
-string(5) "Hallo"
+string(8) "Grias di"
+string(8) "Grias di"
 growth: under 4 MB
