@@ -109,30 +109,49 @@ struct found_message {
     int32_t entry = -1;
 };
 
+// The entry of a singular in one catalog: through the msgid index by the
+// engine's hash of `whole` (the singular as a whole engine string) when
+// there is both, else by the catalog's own search.
+static inline int32_t find_singular_in(const qz::lookup_tables& tables, zend_string* whole,
+                                       const char* singular, uint32_t length) {
+    return whole != nullptr && tables.index != nullptr
+               ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length)
+               : qz::find_by_singular(tables, singular, length);
+}
+
+// A singular not in the first catalog of a locale chain, in the first of the
+// others that holds it.
+static zend_never_inline found_message find_singular_in_fallbacks(
+    const request_selection& selection, zend_string* whole, const char* singular,
+    uint32_t length) {
+    for (uint32_t i = 0; i < selection.fallback_count; ++i) {
+        const fallback_catalog& fallback = selection.fallbacks[i];
+        int32_t entry = find_singular_in(fallback.tables, whole, singular, length);
+        if (entry >= 0) return found_message{&fallback.tables, fallback.catalog, entry};
+    }
+    return found_message{};
+}
+
 // The entry of a singular (a context key or an ngettext singular), which
 // holds no NUL: a plain msgid or a plural entry, as gettext finds it, in the
 // first catalog of the chain that holds one.
-static found_message find_singular_entry(lookup& current, const char* singular, size_t length,
-                                         zend_string* whole) {
+static zend_always_inline found_message find_singular_entry(lookup& current, const char* singular,
+                                                           size_t length, zend_string* whole) {
     found_message found;
-    if (length > UINT32_MAX) return found;
+    if (UNEXPECTED(length > UINT32_MAX)) return found;
     auto length32 = static_cast<uint32_t>(length);
-    const uint64_t hash = whole != nullptr ? zend_string_hash_val(whole) : 0;
-    auto look_in = [&](const qz::lookup_tables& tables, const qz::catalog* holder) {
-        found.entry = whole != nullptr && tables.index != nullptr
-                          ? qz::find_by_singular(tables, hash, singular, length32)
-                          : qz::find_by_singular(tables, singular, length32);
-        found.tables = &tables;
-        found.catalog = holder;
-        return found.entry >= 0;
-    };
     const request_selection& selection = *current.selection;
-    if (!look_in(selection.tables, selection.selected)) {
-        for (uint32_t i = 0; i < selection.fallback_count; ++i) {
-            if (look_in(selection.fallbacks[i].tables, selection.fallbacks[i].catalog)) break;
-        }
+    found.entry = find_singular_in(selection.tables, whole, singular, length32);
+    if (EXPECTED(found.entry >= 0)) {
+        found.tables = &selection.tables;
+        found.catalog = selection.selected;
+        return found;
     }
-    if (found.entry < 0) report_missing(current, singular);
+    if (selection.fallback_count != 0) {
+        found = find_singular_in_fallbacks(selection, whole, singular, length32);
+        if (found.entry >= 0) return found;
+    }
+    report_missing(current, singular);
     return found;
 }
 
@@ -207,8 +226,9 @@ static void return_plural_form(zval* return_value, const lookup& current,
 // The form of the translation for n, as gettext's ngettext gives it;
 // untranslated, the singular when n is 1 and the plural otherwise. n counts
 // as the C interface's unsigned long.
-static void ngettext_in(zval* return_value, zend_string* domain, zend_string* singular,
-                        zend_string* plural, zend_long count) {
+static zend_always_inline void ngettext_in(zval* return_value, zend_string* domain,
+                                           zend_string* singular, zend_string* plural,
+                                           zend_long count) {
     const auto n = static_cast<unsigned long>(count);
     size_t length = c_string_length(singular);
     lookup current = begin_lookup(domain, ZSTR_VAL(singular), length);
