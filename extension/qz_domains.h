@@ -24,9 +24,19 @@ inline const domain_entry* default_entry(thread_state* state) {
     return EXPECTED(entry != nullptr) ? entry : resolve_default_entry(state);
 }
 
-// The entry lookups in `domain` use; null: the default domain's.
+// The entry lookups in `domain` use; null: the default domain's. A domain
+// met before under the same string (a literal: interned, at one address) and
+// selected already is found here without a call.
 inline const domain_entry* entry_for(thread_state* state, zend_string* domain) {
-    return domain == nullptr ? default_entry(state) : entry_of_domain(state, domain);
+    if (domain == nullptr) return default_entry(state);
+    const domain_entry* const end = state->domains + state->domain_count;
+    for (const domain_entry* entry = state->domains; entry != end; ++entry) {
+        if (entry->domain == domain) {
+            if (EXPECTED(entry->generation == state->generation)) return entry;
+            break;
+        }
+    }
+    return entry_of_domain(state, domain);
 }
 
 // qzsetlocale's selection: the locale text is the request's already. The
