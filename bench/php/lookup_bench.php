@@ -15,7 +15,10 @@
 
 require __DIR__ . '/bench_common.php';
 
-$options = getopt('', ['rounds:', 'ms:', 'keys:', 'work:'], $rest);
+$options = getopt('', ['rounds:', 'ms:', 'keys:', 'work:', 'json'], $rest);
+// --json: qzgettext and strrev only, each round's ns per call as one JSON
+// line per catalog and case, for builds_bench.php to set builds side by side.
+$json = isset($options['json']);
 $rounds = (int)($options['rounds'] ?? 9);
 $target_ns = (int)(($options['ms'] ?? 25) * 1e6);
 $work = $options['work'] ?? sys_get_temp_dir();
@@ -154,9 +157,13 @@ $loops = ['qzgettext' => 'loop_qzgettext', 'gettext' => 'loop_gettext',
           'array' => 'loop_array', 'cached array' => 'loop_cached_array',
           'strrev' => 'loop_strrev', 'loop' => 'loop_empty'];
 
-echo table_head(['catalog', 'messages', 'case', 'qzgettext ns', 'gettext ns', 'array ns',
-                 'cached array ns', 'strrev ns', 'loop ns', 'qzgettext / strrev',
-                 'qzgettext / cached array', 'qzgettext / array', 'gettext / qzgettext']);
+if ($json) {
+    $loops = ['qzgettext' => 'loop_qzgettext', 'strrev' => 'loop_strrev'];
+} else {
+    echo table_head(['catalog', 'messages', 'case', 'qzgettext ns', 'gettext ns', 'array ns',
+                     'cached array ns', 'strrev ns', 'loop ns', 'qzgettext / strrev',
+                     'qzgettext / cached array', 'qzgettext / array', 'gettext / qzgettext']);
+}
 foreach ($catalogs as $argument) {
     if (!preg_match('/^([^=]+)=(.+):([^:]+):([^:]+)$/', $argument, $m)) {
         fwrite(STDERR, "bad catalog '$argument': want <label>=<root>:<language>:<domain>\n");
@@ -184,6 +191,10 @@ foreach ($catalogs as $argument) {
 
     foreach (['hit' => $hits, 'miss' => $misses] as $case => $keys) {
         $results = timed_rounds($loops, $keys, $target_ns, $rounds);
+        if ($json) {
+            echo json_encode(['catalog' => $label, 'case' => $case, 'keys' => count($keys), 'rounds' => $results]), "\n";
+            continue;
+        }
         echo table_row([$label, count($keys), $case, ...timed_cells($results, [
             fn ($ns) => $ns['qzgettext'] / $ns['strrev'],
             fn ($ns) => $ns['qzgettext'] / $ns['cached array'],

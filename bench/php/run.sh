@@ -2,7 +2,10 @@
 # Benchmarks of php_qzgettext against what a PHP user would use instead:
 # lookups against PHP's bundled gettext() and a user function over a PHP
 # array (built at run time, and cached by opcache), with strrev() as the
-# floor; plural lookups against ngettext(); the first selection of a catalog
+# floor; a page over three text domains against one domain and against
+# qzsetlocale() at each switch; qzgettext.localeFallback On against Off and
+# a chain of three catalogs against gettext() under the same LANGUAGE;
+# plural lookups against ngettext(); the first selection of a catalog
 # against file_get_contents(); the resident memory a loaded catalog adds, and
 # that of further languages of one domain. Catalogs: one of 20000 messages
 # and one of 20000 numbered msgids made with msgfmt here, and real ones that
@@ -12,7 +15,9 @@
 #   bash bench/php/run.sh [--quick]
 #
 # Environment: PHP (default php), QZ_MODULE (default build/extension/qzgettext.so,
-# built with `cmake -S . -B build && cmake --build build`), BENCH_LANGUAGE
+# built with `cmake -S . -B build && cmake --build build`), QZ_BASELINE_MODULE
+# (another build, say the previous release's, whose lookups are then measured
+# side by side with QZ_MODULE's), BENCH_LANGUAGE
 # (default de), BENCH_DOMAINS (real catalogs to try, default
 # "coreutils libc dpkg git"), BENCH_ROUNDS, BENCH_MS (length of one timed
 # loop), BENCH_CLOCK=wall (wall-clock instead of processor time), LOAD_BENCH
@@ -106,6 +111,37 @@ echo "## Lookups, 256 keys of each catalog (a page's strings, hot in the caches)
 echo
 "$php" "${with_module[@]}" "${with_opcache[@]}" "$here/lookup_bench.php" --work="$work" --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
 echo
+echo "## A page of 200 lookups over three domains, against one domain and against qzsetlocale at each switch"
+echo
+page_domains=""
+for domain in $domains; do
+  [ -f "/usr/share/locale/$language/LC_MESSAGES/$domain.mo" ] && page_domains="$page_domains${page_domains:+,}$domain"
+done
+page_domains=$(echo "$page_domains" | cut -d, -f1-3)
+if [ "$(echo "$page_domains" | tr ',' '\n' | wc -l)" -eq 3 ]; then
+  "$php" "${with_module[@]}" "${with_opcache[@]}" "$here/domains_bench.php" --work="$work" --rounds="$rounds" --ms="$ms" \
+    "/usr/share/locale:$language:$page_domains"
+else
+  echo "not run: fewer than three catalogs of BENCH_DOMAINS in $language"
+fi
+echo
+echo "## qzgettext.localeFallback: one language On and Off, and a chain of three catalogs"
+echo
+chain_domain=${page_domains%%,*}
+if [ -n "$chain_domain" ]; then
+  "$php" "${with_module[@]}" "${with_opcache[@]}" "$here/chains_bench.php" --work="$work" --rounds="$rounds" --ms="$ms" \
+    "/usr/share/locale:$language:$chain_domain"
+else
+  echo "not run: no catalog of BENCH_DOMAINS in $language"
+fi
+echo
+if [ -n "${QZ_BASELINE_MODULE:-}" ]; then
+  echo "## Lookups side by side with another build ($QZ_BASELINE_MODULE), 256 keys of each catalog"
+  echo
+  "$php" -n "$here/builds_bench.php" --php="$php" --runs="$([ $quick -eq 1 ] && echo 2 || echo 4)" \
+    "$QZ_BASELINE_MODULE" "$module" -- --work="$work" --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
+  echo
+fi
 echo "## Plural lookups, every plural entry with counts from 0 to 99"
 echo
 if [ ${#plurals[@]} -gt 0 ]; then
