@@ -139,3 +139,39 @@ function table_head(array $cells): string
 {
     return table_row($cells) . table_row(array_fill(0, count($cells), '---'));
 }
+
+// The loops over one key at a time that several scripts time: one function
+// per loop, each calling its function by name, so that every call compiles
+// to the same direct call.
+function loop_qzgettext(array $keys, int $reps): int
+{
+    $start = now_ns();
+    for ($i = 0; $i < $reps; $i++) {
+        foreach ($keys as $key) {
+            $result = qzgettext($key);
+        }
+    }
+    return now_ns() - $start;
+}
+
+function loop_gettext(array $keys, int $reps): int
+{
+    $start = now_ns();
+    for ($i = 0; $i < $reps; $i++) {
+        foreach ($keys as $key) {
+            $result = gettext($key);
+        }
+    }
+    return now_ns() - $start;
+}
+
+function loop_strrev(array $keys, int $reps): int
+{
+    $start = now_ns();
+    for ($i = 0; $i < $reps; $i++) {
+        foreach ($keys as $key) {
+            $result = strrev($key);
+        }
+    }
+    return now_ns() - $start;
+}

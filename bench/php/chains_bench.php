@@ -74,58 +74,25 @@ function select(bool $fallback, string $locale): void
     }
 }
 
-function timed_qzgettext(array $keys, int $reps): int
-{
-    $start = now_ns();
-    for ($i = 0; $i < $reps; $i++) {
-        foreach ($keys as $key) {
-            $result = qzgettext($key);
-        }
-    }
-    return now_ns() - $start;
-}
-
 function loop_off(array $keys, int $reps): int
 {
     global $language;
     select(false, $language);
-    return timed_qzgettext($keys, $reps);
+    return loop_qzgettext($keys, $reps);
 }
 
 function loop_on(array $keys, int $reps): int
 {
     global $language;
     select(true, $language);
-    return timed_qzgettext($keys, $reps);
+    return loop_qzgettext($keys, $reps);
 }
 
 function loop_chain(array $keys, int $reps): int
 {
     global $chain;
     select(true, $chain);
-    return timed_qzgettext($keys, $reps);
-}
-
-function loop_gettext(array $keys, int $reps): int
-{
-    $start = now_ns();
-    for ($i = 0; $i < $reps; $i++) {
-        foreach ($keys as $key) {
-            $result = gettext($key);
-        }
-    }
-    return now_ns() - $start;
-}
-
-function loop_strrev(array $keys, int $reps): int
-{
-    $start = now_ns();
-    for ($i = 0; $i < $reps; $i++) {
-        foreach ($keys as $key) {
-            $result = strrev($key);
-        }
-    }
-    return now_ns() - $start;
+    return loop_qzgettext($keys, $reps);
 }
 
 // PHP's gettext reads the chain from LANGUAGE.

@@ -56,30 +56,7 @@ function translate_cached(string $key): string
     return cached_table::$messages[$key] ?? $key;
 }
 
-// One function per loop, each calling its function by name, so that every
-// call compiles to the same direct call.
-function loop_qzgettext(array $keys, int $reps): int
-{
-    $start = now_ns();
-    for ($i = 0; $i < $reps; $i++) {
-        foreach ($keys as $key) {
-            $result = qzgettext($key);
-        }
-    }
-    return now_ns() - $start;
-}
-
-function loop_gettext(array $keys, int $reps): int
-{
-    $start = now_ns();
-    for ($i = 0; $i < $reps; $i++) {
-        foreach ($keys as $key) {
-            $result = gettext($key);
-        }
-    }
-    return now_ns() - $start;
-}
-
+// One function per loop, as the ones bench_common.php holds.
 function loop_array(array $keys, int $reps): int
 {
     $start = now_ns();
@@ -97,17 +74,6 @@ function loop_cached_array(array $keys, int $reps): int
     for ($i = 0; $i < $reps; $i++) {
         foreach ($keys as $key) {
             $result = translate_cached($key);
-        }
-    }
-    return now_ns() - $start;
-}
-
-function loop_strrev(array $keys, int $reps): int
-{
-    $start = now_ns();
-    for ($i = 0; $i < $reps; $i++) {
-        foreach ($keys as $key) {
-            $result = strrev($key);
         }
     }
     return now_ns() - $start;
