@@ -122,8 +122,7 @@ static inline int32_t find_singular_in(const qz::lookup_tables& tables, zend_str
 // A singular not in the first catalog of a locale chain, in the first of the
 // others that holds it.
 static zend_never_inline found_message find_singular_in_fallbacks(
-    const request_selection& selection, zend_string* whole, const char* singular,
-    uint32_t length) {
+    const request_selection& selection, zend_string* whole, const char* singular, uint32_t length) {
     for (uint32_t i = 0; i < selection.fallback_count; ++i) {
         const fallback_catalog& fallback = selection.fallbacks[i];
         int32_t entry = find_singular_in(fallback.tables, whole, singular, length);
@@ -136,7 +135,7 @@ static zend_never_inline found_message find_singular_in_fallbacks(
 // holds no NUL: a plain msgid or a plural entry, as gettext finds it, in the
 // first catalog of the chain that holds one.
 static zend_always_inline found_message find_singular_entry(lookup& current, const char* singular,
-                                                           size_t length, zend_string* whole) {
+                                                            size_t length, zend_string* whole) {
     found_message found;
     if (UNEXPECTED(length > UINT32_MAX)) return found;
     auto length32 = static_cast<uint32_t>(length);
