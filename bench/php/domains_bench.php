@@ -137,7 +137,8 @@ function loop_dgettext(array $page, int $reps): int
     return now_ns() - $start;
 }
 
-function loop_strrev(array $page, int $reps): int
+// The floor over the page's pairs, as the loops above walk them.
+function loop_page_strrev(array $page, int $reps): int
 {
     $start = now_ns();
     for ($i = 0; $i < $reps; $i++) {
@@ -189,7 +190,7 @@ select_page_domain();
 
 $loops = ['one domain qzgettext' => 'loop_one_domain', 'one domain qzdgettext' => 'loop_one_domain_d',
           'three domains qzdgettext' => 'loop_domains_d', 'qzsetlocale at each switch' => 'loop_domains_setlocale',
-          'dgettext' => 'loop_dgettext', 'strrev' => 'loop_strrev'];
+          'dgettext' => 'loop_dgettext', 'strrev' => 'loop_page_strrev'];
 $results = timed_rounds($loops, $page, $target_ns, $rounds);
 echo table_head(['page', 'lookups', 'one domain qzgettext ns', 'one domain qzdgettext ns',
                  count($domains) . ' domains qzdgettext ns', 'qzsetlocale at each switch ns', 'dgettext ns',

@@ -45,7 +45,8 @@ function loop_ngettext(array $entries, int $reps): int
     return now_ns() - $start;
 }
 
-function loop_strrev(array $entries, int $reps): int
+// The floor over the entries' singulars, as the loops above walk them.
+function loop_entry_strrev(array $entries, int $reps): int
 {
     $start = now_ns();
     for ($i = 0; $i < $reps; $i++) {
@@ -68,7 +69,7 @@ function loop_empty(array $entries, int $reps): int
 }
 
 $loops = ['qzngettext' => 'loop_qzngettext', 'ngettext' => 'loop_ngettext',
-          'strrev' => 'loop_strrev', 'loop' => 'loop_empty'];
+          'strrev' => 'loop_entry_strrev', 'loop' => 'loop_empty'];
 
 echo table_head(['catalog', 'plural entries', 'qzngettext ns', 'ngettext ns', 'strrev ns', 'loop ns',
                  'qzngettext / strrev', 'ngettext / qzngettext']);
