@@ -32,10 +32,8 @@ void new_generation(thread_state* state) {
 // address at its next use even when the entry was claimed under a string
 // built at run time.
 domain_entry* find_entry(thread_state* state, zend_string* domain) {
+    if (domain_entry* entry = entry_at_address(state, domain)) return entry;
     domain_entry* const end = state->domains + state->domain_count;
-    for (domain_entry* entry = state->domains; entry != end; ++entry) {
-        if (entry->domain == domain) return entry;
-    }
     zend_ulong hash = zend_string_hash_val(domain);
     for (domain_entry* entry = state->domains; entry != end; ++entry) {
         if (ZSTR_H(entry->domain) == hash && zend_string_equal_content(entry->domain, domain)) {

@@ -24,18 +24,23 @@ inline const domain_entry* default_entry(thread_state* state) {
     return EXPECTED(entry != nullptr) ? entry : resolve_default_entry(state);
 }
 
+// The entry held under this very string (a literal: interned, at one
+// address for the whole request), or null.
+inline domain_entry* entry_at_address(thread_state* state, const zend_string* domain) {
+    domain_entry* const end = state->domains + state->domain_count;
+    for (domain_entry* entry = state->domains; entry != end; ++entry) {
+        if (entry->domain == domain) return entry;
+    }
+    return nullptr;
+}
+
 // The entry lookups in `domain` use; null: the default domain's. A domain
-// met before under the same string (a literal: interned, at one address) and
-// selected already is found here without a call.
+// met before under the same string and selected already is found here
+// without a call.
 inline const domain_entry* entry_for(thread_state* state, zend_string* domain) {
     if (domain == nullptr) return default_entry(state);
-    const domain_entry* const end = state->domains + state->domain_count;
-    for (const domain_entry* entry = state->domains; entry != end; ++entry) {
-        if (entry->domain == domain) {
-            if (EXPECTED(entry->generation == state->generation)) return entry;
-            break;
-        }
-    }
+    const domain_entry* entry = entry_at_address(state, domain);
+    if (EXPECTED(entry != nullptr && entry->generation == state->generation)) return entry;
     return entry_of_domain(state, domain);
 }
 
