@@ -5,6 +5,7 @@
 #include "qz_load_settings.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
+#include "qz_settings.h"
 #include "core/catalog_name.h"
 #include "core/chain_selection.h"
 #include "core/locale_selection.h"
@@ -13,16 +14,10 @@ const domain_entry unselected_domain = {};
 
 namespace {
 
-void release_fallbacks(request_selection& selection) {
-    if (selection.fallbacks != nullptr) efree(selection.fallbacks);
-    selection.fallbacks = nullptr;
-    selection.fallback_count = 0;
-}
-
 // Every entry, and the default one, selects again at its next use.
 void new_generation(thread_state* state) {
-    ++state->generation;
-    state->current = nullptr;
+    ++state->domains.generation;
+    state->domains.current = nullptr;
 }
 
 // The engine keeps a string's hash with it: a domain is found by its
@@ -33,9 +28,9 @@ void new_generation(thread_state* state) {
 // built at run time.
 domain_entry* find_entry(thread_state* state, zend_string* domain) {
     if (domain_entry* entry = entry_at_address(state, domain)) return entry;
-    domain_entry* const end = state->domains + state->domain_count;
+    domain_entry* const end = state->domains.entries + state->domains.entry_count;
     zend_ulong hash = zend_string_hash_val(domain);
-    for (domain_entry* entry = state->domains; entry != end; ++entry) {
+    for (domain_entry* entry = state->domains.entries; entry != end; ++entry) {
         if (ZSTR_H(entry->domain) == hash && zend_string_equal_content(entry->domain, domain)) {
             if (ZSTR_IS_INTERNED(domain) && !ZSTR_IS_INTERNED(entry->domain)) {
                 zend_string_release(entry->domain);
@@ -51,19 +46,19 @@ domain_entry* find_entry(thread_state* state, zend_string* domain) {
 // turn given up for it. Entries in use are the first `domain_count`.
 domain_entry* claim_entry(thread_state* state, zend_string* domain) {
     domain_entry* entry;
-    if (state->domain_count < domain_entry_limit) {
-        entry = &state->domains[state->domain_count++];
+    if (state->domains.entry_count < domain_entry_limit) {
+        entry = &state->domains.entries[state->domains.entry_count++];
     } else {
-        entry = &state->domains[state->next_replaced];
-        state->next_replaced = (state->next_replaced + 1) % domain_entry_limit;
-        if (state->current == entry) state->current = nullptr;
+        entry = &state->domains.entries[state->domains.next_replaced];
+        state->domains.next_replaced = (state->domains.next_replaced + 1) % domain_entry_limit;
+        if (state->domains.current == entry) state->domains.current = nullptr;
         zend_string_release(entry->domain);
     }
     release_fallbacks(entry->selection);
     *entry = domain_entry{};
     entry->domain = zend_string_copy(domain);
     zend_string_hash_val(entry->domain);
-    entry->generation = state->generation - 1;  // not selected yet
+    entry->generation = state->domains.generation - 1;  // not selected yet
     return entry;
 }
 
@@ -91,7 +86,7 @@ void take_catalogs(thread_state* state, request_selection& selection,
 qz::chain_selection select_catalogs(thread_state* state, const char* directory, const char* domain,
                                     qz::log_messages& messages) {
     qz::load_settings settings = current_load_settings();
-    if (!locale_fallback_enabled()) {
+    if (!QZG(locale_fallback)) {
         qz::locale_selection made =
             qz::select_in_registry(the_registry, the_registry_mutex(), directory, domain,
                                    state->locale, settings, messages);
@@ -117,7 +112,7 @@ qz::chain_selection select_catalogs(thread_state* state, const char* directory, 
 // none, which selects nothing). The messages are the caller's to raise.
 void select_entry(thread_state* state, domain_entry& entry, zend_string* directory,
                   qz::log_messages& messages) {
-    entry.generation = state->generation;
+    entry.generation = state->domains.generation;
     request_selection& selection = entry.selection;
     release_fallbacks(selection);
     selection = request_selection{};
@@ -148,11 +143,8 @@ bool domain_is_valid(const zend_string* domain) {
 }
 
 zend_string* directory_of_domain(const thread_state* state, zend_string* domain) {
-    if (state->bindings != nullptr) {
-        auto* bound = static_cast<zend_string*>(zend_hash_find_ptr(state->bindings, domain));
-        if (bound != nullptr) return bound;
-    }
-    return state->directory;
+    zend_string* bound = bound_directory(state->domains, domain);
+    return bound != nullptr ? bound : state->domains.directory;
 }
 
 const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
@@ -160,7 +152,7 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
     // entry to another domain: the entry is looked for anew after them.
     for (int attempt = 0; attempt < 2; ++attempt) {
         domain_entry* entry = find_entry(state, domain);
-        if (entry != nullptr && entry->generation == state->generation) return entry;
+        if (entry != nullptr && entry->generation == state->domains.generation) return entry;
         if (entry == nullptr) {
             if (!domain_is_valid(domain)) {
                 if (log_enabled(1)) {
@@ -180,15 +172,15 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
 }
 
 const domain_entry* resolve_default_entry(thread_state* state) {
-    zend_string* domain = state->default_domain;
+    zend_string* domain = state->domains.default_domain;
     if (domain == nullptr) return &unselected_domain;
     // A handler of the selection's messages may set another default domain
     // (letting go of this one's name) or select again.
     zend_string_addref(domain);
     const domain_entry* entry = entry_of_domain(state, domain);
-    if (entry != nullptr && entry->generation == state->generation &&
-        state->default_domain == domain) {
-        state->current = const_cast<domain_entry*>(entry);
+    if (entry != nullptr && entry->generation == state->domains.generation &&
+        state->domains.default_domain == domain) {
+        state->domains.current = const_cast<domain_entry*>(entry);
     }
     zend_string_release(domain);
     return entry != nullptr ? entry : &unselected_domain;
@@ -197,8 +189,8 @@ const domain_entry* resolve_default_entry(thread_state* state) {
 zend_long select_default_domain(thread_state* state, zend_string* domain,
                                 zend_string* canonical_directory) {
     new_generation(state);
-    if (state->directory != nullptr) zend_string_release(state->directory);
-    state->directory =
+    if (state->domains.directory != nullptr) zend_string_release(state->domains.directory);
+    state->domains.directory =
         canonical_directory == nullptr ? nullptr : zend_string_copy(canonical_directory);
     set_default_domain(state, domain);
     if (canonical_directory == nullptr) return -1;
@@ -207,7 +199,7 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
     if (entry == nullptr) entry = claim_entry(state, domain);
     qz::log_messages messages;
     select_entry(state, *entry, canonical_directory, messages);
-    state->current = entry;
+    state->domains.current = entry;
     zend_long index = entry->selection.made ? entry->selection.lang_slot : -1;
     // Only now, with the selection complete, may a warning run an error
     // handler, which may well select again.
@@ -216,45 +208,25 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
 }
 
 void set_default_domain(thread_state* state, zend_string* domain) {
-    if (state->default_domain == domain) return;
-    if (state->default_domain != nullptr) zend_string_release(state->default_domain);
-    state->default_domain = zend_string_copy(domain);
-    state->current = nullptr;
+    if (state->domains.default_domain == domain) return;
+    if (state->domains.default_domain != nullptr)
+        zend_string_release(state->domains.default_domain);
+    state->domains.default_domain = zend_string_copy(domain);
+    state->domains.current = nullptr;
 }
 
 void bind_domain(thread_state* state, zend_string* domain, zend_string* canonical_directory) {
-    if (state->bindings == nullptr) {
-        ALLOC_HASHTABLE(state->bindings);
-        zend_hash_init(state->bindings, 8, nullptr, ZVAL_PTR_DTOR, 0);
+    if (state->domains.bindings == nullptr) {
+        ALLOC_HASHTABLE(state->domains.bindings);
+        zend_hash_init(state->domains.bindings, 8, nullptr, ZVAL_PTR_DTOR, 0);
     }
     zval directory;
     ZVAL_STR_COPY(&directory, canonical_directory);
-    zend_hash_update(state->bindings, domain, &directory);
+    zend_hash_update(state->domains.bindings, domain, &directory);
     // Only this domain reads another folder now.
     domain_entry* entry = find_entry(state, domain);
     if (entry != nullptr) {
-        entry->generation = state->generation - 1;
-        if (state->current == entry) state->current = nullptr;
-    }
-}
-
-void forget_domains(thread_state* state) {
-    for (uint32_t i = 0; i < state->domain_count; ++i) {
-        domain_entry& entry = state->domains[i];
-        zend_string_release(entry.domain);
-        entry.domain = nullptr;
-        release_fallbacks(entry.selection);
-    }
-    state->domain_count = 0;
-    state->next_replaced = 0;
-    state->current = nullptr;
-    if (state->default_domain != nullptr) zend_string_release(state->default_domain);
-    state->default_domain = nullptr;
-    if (state->directory != nullptr) zend_string_release(state->directory);
-    state->directory = nullptr;
-    if (state->bindings != nullptr) {
-        zend_hash_destroy(state->bindings);
-        FREE_HASHTABLE(state->bindings);
-        state->bindings = nullptr;
+        entry->generation = state->domains.generation - 1;
+        if (state->domains.current == entry) state->domains.current = nullptr;
     }
 }

@@ -20,15 +20,16 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain);
 const domain_entry* resolve_default_entry(thread_state* state);
 
 inline const domain_entry* default_entry(thread_state* state) {
-    const domain_entry* entry = state->current;
+    const domain_entry* entry = state->domains.current;
     return EXPECTED(entry != nullptr) ? entry : resolve_default_entry(state);
 }
 
 // The entry held under this very string (a literal: interned, at one
 // address for the whole request), or null.
 inline domain_entry* entry_at_address(thread_state* state, const zend_string* domain) {
-    domain_entry* const end = state->domains + state->domain_count;
-    for (domain_entry* entry = state->domains; entry != end; ++entry) {
+    domain_table& table = state->domains;
+    domain_entry* const end = table.entries + table.entry_count;
+    for (domain_entry* entry = table.entries; entry != end; ++entry) {
         if (entry->domain == domain) return entry;
     }
     return nullptr;
@@ -40,7 +41,7 @@ inline domain_entry* entry_at_address(thread_state* state, const zend_string* do
 inline const domain_entry* entry_for(thread_state* state, zend_string* domain) {
     if (domain == nullptr) return default_entry(state);
     const domain_entry* entry = entry_at_address(state, domain);
-    if (EXPECTED(entry != nullptr && entry->generation == state->generation)) return entry;
+    if (EXPECTED(entry != nullptr && entry->generation == state->domains.generation)) return entry;
     return entry_of_domain(state, domain);
 }
 
@@ -66,6 +67,3 @@ zend_string* directory_of_domain(const thread_state* state, zend_string* domain)
 
 // Whether a domain given by a script may name a catalog at all.
 bool domain_is_valid(const zend_string* domain);
-
-// The request's end: the domains, the bindings and the directory go.
-void forget_domains(thread_state* state);

@@ -12,10 +12,3 @@ qz::load_settings current_load_settings();
 // The engine's layout and hash and qzgettext.codeset, for loads at module
 // start.
 qz::load_settings startup_load_settings();
-
-// qzgettext.localeFallback: whether a locale is read as GNU reads LANGUAGE.
-bool locale_fallback_enabled();
-
-// Refuses a qzgettext.catalogLimit that is no size, with the engine's own
-// warning (as memory_limit does).
-ZEND_INI_MH(on_update_catalog_limit);

@@ -1,14 +1,8 @@
 #include "qz_log.h"
 
-static constexpr char log_level_name[] = "qzgettext.logLevel";
-
-bool startup_log_enabled(int level) {
-    return zend_ini_long(log_level_name, sizeof(log_level_name) - 1, 0) >= level;
-}
-
 void emit_startup_messages(const qz::log_messages& messages) {
     for (const qz::log_message& message : messages) {
-        if (startup_log_enabled(message.level)) {
+        if (log_enabled(message.level)) {
             php_error_docref(nullptr, E_WARNING, "%s", message.text.c_str());
         }
     }

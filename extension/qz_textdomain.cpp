@@ -19,8 +19,8 @@ PHP_FUNCTION(qztextdomain) {
 
     thread_state* state = current_thread_state();
     if (domain != nullptr) set_default_domain(state, domain);
-    if (state->default_domain == nullptr) RETURN_EMPTY_STRING();
-    RETURN_STR_COPY(state->default_domain);
+    if (state->domains.default_domain == nullptr) RETURN_EMPTY_STRING();
+    RETURN_STR_COPY(state->domains.default_domain);
 }
 
 // qzbindtextdomain(string $domain, ?string $directory = null): binds the

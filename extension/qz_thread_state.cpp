@@ -1,7 +1,6 @@
 #include "qz_thread_state.h"
 
 #include "qz_dir_handle.h"
-#include "qz_domains.h"
 
 #include <cstring>
 
@@ -42,19 +41,10 @@ void thread_state_reset() {
     qz::release_holds(state->held);
     state->locale = estrndup("en", 2);
     state->locale_len = 2;
-    state->directory = nullptr;
-    state->default_domain = nullptr;
-    state->bindings = nullptr;
-    state->generation = 0;
-    state->current = nullptr;
-    for (domain_entry& entry : state->domains) entry = domain_entry{};
-    state->domain_count = 0;
-    state->next_replaced = 0;
+    domain_table_start(state->domains);
     state->plural_warned = nullptr;
     state->next_dir_id = 1;
     state->dir_handles = nullptr;
-    state->log_level_setting = static_cast<zend_ini_entry*>(zend_hash_str_find_ptr(
-        EG(ini_directives), "qzgettext.logLevel", sizeof("qzgettext.logLevel") - 1));
 }
 
 void thread_state_release() {
@@ -62,7 +52,7 @@ void thread_state_release() {
     close_dir_handles(state->dir_handles);
     if (state->locale != nullptr) efree(state->locale);
     state->locale = nullptr;
-    forget_domains(state);
+    domain_table_forget(state->domains);
 }
 
 bool thread_state_reserve_holds(thread_state* state, uint32_t more) {

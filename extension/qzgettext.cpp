@@ -5,10 +5,13 @@
 #include "qz_load_settings.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
+#include "qz_settings.h"
 #include "qz_engine_strings.h"
 #include "qz_thread_state.h"
 #include "qz_zend.h"
 #include "core/preload.h"
+
+#include <cstring>
 
 #if defined(ZTS) && defined(COMPILE_DL_QZGETTEXT)
 extern "C" {
@@ -108,27 +111,28 @@ static const zend_function_entry qzgettext_functions[] = {
 };
 // clang-format on
 
-// Registered by module start. The module keeps no copy of their values: each
-// use reads the current one.
+// Registered by module start, each bound to its field of the globals.
 PHP_INI_BEGIN()
-    PHP_INI_ENTRY("qzgettext.preloadDirectory", "locale/", PHP_INI_ALL, nullptr)
-    PHP_INI_ENTRY("qzgettext.preloadLanguages", "zh,ko,ja", PHP_INI_ALL, nullptr)
-    PHP_INI_ENTRY("qzgettext.preloadDomain", "ui", PHP_INI_ALL, nullptr)
-    PHP_INI_ENTRY("qzgettext.logLevel", "1", PHP_INI_ALL, nullptr)
-    PHP_INI_ENTRY("qzgettext.checkModified", "0", PHP_INI_ALL, nullptr)
-    PHP_INI_ENTRY("qzgettext.unusedAfter", "600", PHP_INI_ALL, nullptr)
-    PHP_INI_ENTRY("qzgettext.catalogLimit", "256M", PHP_INI_ALL, on_update_catalog_limit)
-    PHP_INI_ENTRY("qzgettext.localeFallback", "0", PHP_INI_ALL, nullptr)
+    STD_PHP_INI_ENTRY("qzgettext.preloadDirectory", "locale/", PHP_INI_ALL, OnUpdateString,
+                      preload_directory, zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.preloadLanguages", "zh,ko,ja", PHP_INI_ALL, OnUpdateString,
+                      preload_languages, zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.preloadDomain", "ui", PHP_INI_ALL, OnUpdateString, preload_domain,
+                      zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.logLevel", "1", PHP_INI_ALL, on_update_plain_long, log_level,
+                      zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.checkModified", "0", PHP_INI_ALL, on_update_plain_long,
+                      check_modified, zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.unusedAfter", "600", PHP_INI_ALL, on_update_plain_long,
+                      unused_after, zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.catalogLimit", "256M", PHP_INI_ALL, on_update_byte_size,
+                      catalog_limit, zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.localeFallback", "0", PHP_INI_ALL, OnUpdateBool, locale_fallback,
+                      zend_qzgettext_globals, qzgettext_globals)
     // One for the process: catalogs are shared by every request.
-    PHP_INI_ENTRY("qzgettext.codeset", "", PHP_INI_SYSTEM, nullptr)
+    STD_PHP_INI_ENTRY("qzgettext.codeset", "", PHP_INI_SYSTEM, OnUpdateString, codeset,
+                      zend_qzgettext_globals, qzgettext_globals)
 PHP_INI_END()
-
-static const char* setting_text(const char* name, size_t name_length) {
-    const char* value = zend_ini_string_ex(name, name_length, 0, nullptr);
-    return value != nullptr ? value : "";
-}
-
-#define QZ_SETTING(name) setting_text(name, sizeof(name) - 1)
 
 // Loads the configured languages of the configured directory and domain
 // into the first registry slot, before any request can ask for them.
@@ -138,18 +142,27 @@ static void preload_configured_catalogs() {
     // Canonical, as a selection's directory is: a request that names the
     // folder in any spelling (a trailing slash, a link, "./") then finds
     // the preloaded slot instead of loading every language again.
-    const char* configured = QZ_SETTING("qzgettext.preloadDirectory");
+    const char* configured = QZG(preload_directory);
     char canonical[MAXPATHLEN];
     const char* directory = configured[0] != '\0' && VCWD_REALPATH(configured, canonical) != nullptr
                                 ? canonical
                                 : configured;
     try {
-        qz::preload_catalogs(the_registry, directory, QZ_SETTING("qzgettext.preloadDomain"),
-                             QZ_SETTING("qzgettext.preloadLanguages"), settings, messages);
+        qz::preload_catalogs(the_registry, directory, QZG(preload_domain), QZG(preload_languages),
+                             settings, messages);
     } catch (...) {
         // Out of memory at start-up: the module still loads, with what it got.
     }
     emit_startup_messages(messages);
+}
+
+// Every thread's copy starts empty; the engine then sets each field through
+// its setting's update handler.
+static void construct_globals(void* globals) {
+#if defined(ZTS) && defined(COMPILE_DL_QZGETTEXT)
+    ZEND_TSRMLS_CACHE_UPDATE();
+#endif
+    std::memset(globals, 0, sizeof(zend_qzgettext_globals));
 }
 
 static PHP_MINIT_FUNCTION(qzgettext) {
@@ -198,16 +211,18 @@ static PHP_MINFO_FUNCTION(qzgettext) {
 }
 
 zend_module_entry qzgettext_module_entry = {
-    STANDARD_MODULE_HEADER,    // size, API number, debug, thread safety, ini, deps
-    "qzgettext",               // name
-    qzgettext_functions,       // functions
-    PHP_MINIT(qzgettext),      // module start
-    PHP_MSHUTDOWN(qzgettext),  // module stop
-    PHP_RINIT(qzgettext),      // request start
-    nullptr,                   // request end: see the post-deactivate step
-    PHP_MINFO(qzgettext),      // information block
-    PHP_QZGETTEXT_VERSION,     // version
-    NO_MODULE_GLOBALS,         // no globals: size, id, constructor, destructor
+    STANDARD_MODULE_HEADER,         // size, API number, debug, thread safety, ini, deps
+    "qzgettext",                    // name
+    qzgettext_functions,            // functions
+    PHP_MINIT(qzgettext),           // module start
+    PHP_MSHUTDOWN(qzgettext),       // module stop
+    PHP_RINIT(qzgettext),           // request start
+    nullptr,                        // request end: see the post-deactivate step
+    PHP_MINFO(qzgettext),           // information block
+    PHP_QZGETTEXT_VERSION,          // version
+    PHP_MODULE_GLOBALS(qzgettext),  // the settings: size, id
+    construct_globals,              // their constructor
+    nullptr,                        // and no destructor: they own nothing
     ZEND_MODULE_POST_ZEND_DEACTIVATE_N(qzgettext),  // the request's end, once its code is done
     STANDARD_MODULE_PROPERTIES_EX                   // started, type, handle, number, build id
 };
