@@ -74,6 +74,32 @@ if(QZ_HAVE_NO_GNU_UNIQUE)
 endif()
 qz_warnings(qzgettext)
 
+# Argument information generated from the stubs by the engine's
+# gen_stub.php, with Debian's php-parser (see arginfo.cmake): the target
+# qzgettext_arginfo writes the headers anew, the test qzgettext_arginfo
+# checks the committed ones.
+# gen_stub.php of this PHP, else Debian's (php8.2-dev): the headers are the
+# same for every PHP the module builds for.
+file(GLOB qz_debian_php_builds /usr/lib/php/*/build)
+find_file(QZ_GEN_STUB gen_stub.php
+  PATHS "${php_extension_dir}/build" "${php_prefix}/lib/php/build" ${qz_debian_php_builds}
+  NO_DEFAULT_PATH)
+find_path(QZ_PHP_PARSER_DIR PhpParser/Parser.php PATHS /usr/share/php)
+if(QZ_GEN_STUB AND QZ_PHP_PARSER_DIR)
+  set(qz_arginfo_command ${CMAKE_COMMAND} -DPHP=${QZ_PHP_BINARY} -DGEN_STUB=${QZ_GEN_STUB}
+    -DPHP_PARSER=${QZ_PHP_PARSER_DIR} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/arginfo)
+  add_custom_target(qzgettext_arginfo
+    COMMAND ${qz_arginfo_command} -DMODE=update -P ${CMAKE_CURRENT_SOURCE_DIR}/arginfo.cmake
+    COMMENT "Generating the argument information from the stubs")
+  if(QZ_BUILD_TESTS)
+    add_test(NAME qzgettext_arginfo
+      COMMAND ${qz_arginfo_command} -DMODE=check -P ${CMAKE_CURRENT_SOURCE_DIR}/arginfo.cmake)
+  endif()
+elseif(QZ_BUILD_TESTS)
+  message(FATAL_ERROR "qzgettext: gen_stub.php of ${PHP_CONFIG} or Debian's php-parser missing (apt-get install php-parser)")
+endif()
+
 if(QZ_BUILD_TESTS)
   # run-tests.php of the same PHP: beside the extensions on Debian, under
   # lib/php/build in a PHP built from source.

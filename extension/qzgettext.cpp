@@ -19,84 +19,31 @@ ZEND_TSRMLS_CACHE_DEFINE()
 }
 #endif
 
-// The first eight functions parse their own arguments, so they share one
-// record: no required argument, no parameters, no return type. An engine
-// built for debugging checks every call against the record first and takes
-// any argument beyond those declared for an error the function failed to
-// raise, so there the record declares one untyped variadic parameter.
-ZEND_BEGIN_ARG_INFO_EX(arginfo_qz_any, 0, 0, 0)
+#include "qzgettext_arginfo.h"
+
+// The first eight functions are declared to the engine without parameters,
+// as they always were: each parses its own arguments (the stub shows what
+// it takes, and a test checks that against what it refuses), so they share
+// one record without the stub's. An engine built for debugging checks every
+// call against the record first and takes any argument beyond those
+// declared for an error the function failed to raise, so there the record
+// declares one untyped variadic parameter.
+ZEND_BEGIN_ARG_INFO_EX(arginfo_parsed_by_function, 0, 0, 0)
 #if ZEND_DEBUG
     ZEND_ARG_VARIADIC_INFO(0, arguments)
 #endif
 ZEND_END_ARG_INFO()
 
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzngettext, 0, 3, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzpgettext, 0, 2, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qznpgettext, 0, 4, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzreloadcatalogs, 0, 0, IS_LONG, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qztextdomain, 0, 0, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, domain, IS_STRING, 1, "null")
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_qzbindtextdomain, 0, 1,
-                                        MAY_BE_STRING | MAY_BE_FALSE)
-    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, directory, IS_STRING, 1, "null")
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdgettext, 0, 2, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdngettext, 0, 4, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdpgettext, 0, 3, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)
-ZEND_END_ARG_INFO()
-
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzdnpgettext, 0, 5, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, domain, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, context, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, singular, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, plural, IS_STRING, 0)
-    ZEND_ARG_TYPE_INFO(0, n, IS_LONG, 0)
-ZEND_END_ARG_INFO()
-
 // clang-format off
 static const zend_function_entry qzgettext_functions[] = {
-    ZEND_FE(qzgettext, arginfo_qz_any)
-    ZEND_FE(qzsetlocale, arginfo_qz_any)
-    ZEND_FE(qzwfopen, arginfo_qz_any)
-    ZEND_FE(qzwstat, arginfo_qz_any)
-    ZEND_FE(qzwopendir, arginfo_qz_any)
-    ZEND_FE(qzwcreatedirectory, arginfo_qz_any)
-    ZEND_FE(qzwreaddir, arginfo_qz_any)
-    ZEND_FE(qzwclosedir, arginfo_qz_any)
+    ZEND_FE(qzgettext, arginfo_parsed_by_function)
+    ZEND_FE(qzsetlocale, arginfo_parsed_by_function)
+    ZEND_FE(qzwfopen, arginfo_parsed_by_function)
+    ZEND_FE(qzwstat, arginfo_parsed_by_function)
+    ZEND_FE(qzwopendir, arginfo_parsed_by_function)
+    ZEND_FE(qzwcreatedirectory, arginfo_parsed_by_function)
+    ZEND_FE(qzwreaddir, arginfo_parsed_by_function)
+    ZEND_FE(qzwclosedir, arginfo_parsed_by_function)
     ZEND_FE(qzngettext, arginfo_qzngettext)
     ZEND_FE(qzpgettext, arginfo_qzpgettext)
     ZEND_FE(qznpgettext, arginfo_qznpgettext)

@@ -134,6 +134,6 @@ function qzwreaddir(int $handle): string|false {}
 /**
  * Ends a listing.
  *
- * @return null|false null when closed, false for a bad handle
+ * @return false|null null when closed, false for a bad handle
  */
-function qzwclosedir(int $handle): null|false {}
+function qzwclosedir(int $handle): false|null {}

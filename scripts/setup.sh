@@ -7,7 +7,7 @@ set -euo pipefail
 qz_install_packages \
   build-essential cmake pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  php8.2-cli php8.2-dev gettext \
+  php8.2-cli php8.2-dev php-parser gettext \
   clang clang-format libclang-rt-14-dev llvm valgrind \
   g++-mingw-w64-x86-64-posix wine64 \
   composer python3-yaml \

@@ -1,5 +1,5 @@
 --TEST--
-qzgettext.stub.php: the module's functions, their parameters and return types as the engine declares them or the functions parse them
+qzgettext.stub.php: the module's functions, their parameters and return types as the engine declares them (argument information generated from the stub) and as the functions parse them
 --EXTENSIONS--
 qzgettext
 --FILE--
@@ -36,10 +36,7 @@ function signature(ReflectionFunction $function): string
 }
 
 // A function that declares nothing parses its arguments itself (a debugging
-// engine sees one untyped variadic parameter). What it accepts shows in
-// what it refuses: the count it wants from a call with none and from one
-// with too many, and each parameter's type from an array in its place. Its
-// return type is not seen that way; the behaviour tests cover it.
+// engine sees one untyped variadic parameter).
 function declares_nothing(ReflectionFunction $function): bool
 {
     $parameters = $function->getParameters();
@@ -47,6 +44,10 @@ function declares_nothing(ReflectionFunction $function): bool
         || (count($parameters) === 1 && $parameters[0]->isVariadic() && !$parameters[0]->hasType()));
 }
 
+// Every function parses its own arguments, whatever it declares: what it
+// accepts shows in what it refuses, the count it wants from a call with none
+// and from one with too many, and each parameter's type from an array in its
+// place. Its return type is not seen that way; the behaviour tests cover it.
 function refusal(string $name, array $arguments): string
 {
     try {
@@ -59,19 +60,25 @@ function refusal(string $name, array $arguments): string
 
 function parsed_signature(string $name, ReflectionFunction $stubbed): string
 {
+    // A call with none that is accepted wants none (it is a harmless call:
+    // qzreloadcatalogs(), qztextdomain()).
     $fewest = refusal($name, []);
     $most = refusal($name, array_fill(0, 9, 0));
-    if (!preg_match('/expects (?:exactly|at least) (\d+) argument/', $fewest, $low)
-        || !preg_match('/expects (?:exactly|at most) (\d+) argument/', $most, $high)) {
+    if ($fewest === 'accepted') {
+        $low = [1 => '0'];
+    } elseif (!preg_match('/expects (?:exactly|at least) (\d+) argument/', $fewest, $low)) {
         return "counts not shown: $fewest / $most";
     }
-    $placeholders = ['string' => 'x', 'int' => 1];
+    if (!preg_match('/expects (?:exactly|at most) (\d+) argument/', $most, $high)) {
+        return "counts not shown: $fewest / $most";
+    }
+    $placeholders = ['string' => 'x', '?string' => 'x', 'int' => 1];
     $parts = [];
     $before = [];
     for ($i = 0; $i < (int) $high[1]; $i++) {
         // Enough arguments for the count, the first one refused is the i-th.
         $refused = refusal($name, array_pad([...$before, []], (int) $high[1], []));
-        $type = preg_match('/must be of type (\w+), array given/', $refused, $m) ? $m[1] : "? ($refused)";
+        $type = preg_match('/must be of type (\??\w+), array given/', $refused, $m) ? $m[1] : "? ($refused)";
         $parameter = $stubbed->getParameters()[$i] ?? null;
         $parts[] = "$type \$" . ($parameter ? $parameter->getName() : "#$i") . ($i >= (int) $low[1] ? ' (optional)' : '');
         $before[] = $placeholders[$type] ?? null;
@@ -83,29 +90,29 @@ $names = array_intersect($module, array_keys($stubbed));
 sort($names);
 foreach ($names as $name) {
     $engine = new ReflectionFunction($name);
-    [$how, $found] = declares_nothing($engine)
-        ? ['parsed by the function', parsed_signature($name, $stubbed[$name])]
-        : ['declared to the engine', signature($engine)];
     $expected = signature($stubbed[$name]);
-    echo $name, ': ', $how, $found === $expected ? ', as in the stub' : ": $found, the stub has $expected", "\n";
+    $declared = declares_nothing($engine) ? 'declares nothing'
+        : (signature($engine) === $expected ? 'declared as in the stub' : 'declared as ' . signature($engine));
+    $parsed = parsed_signature($name, $stubbed[$name]);
+    echo $name, ': ', $declared, ', ', $parsed === $expected ? 'parses as in the stub' : "parses $parsed, the stub has $expected", "\n";
 }
 ?>
 --EXPECT--
-qzbindtextdomain: declared to the engine, as in the stub
-qzdgettext: declared to the engine, as in the stub
-qzdngettext: declared to the engine, as in the stub
-qzdnpgettext: declared to the engine, as in the stub
-qzdpgettext: declared to the engine, as in the stub
-qzgettext: parsed by the function, as in the stub
-qzngettext: declared to the engine, as in the stub
-qznpgettext: declared to the engine, as in the stub
-qzpgettext: declared to the engine, as in the stub
-qzreloadcatalogs: declared to the engine, as in the stub
-qzsetlocale: parsed by the function, as in the stub
-qztextdomain: declared to the engine, as in the stub
-qzwclosedir: parsed by the function, as in the stub
-qzwcreatedirectory: parsed by the function, as in the stub
-qzwfopen: parsed by the function, as in the stub
-qzwopendir: parsed by the function, as in the stub
-qzwreaddir: parsed by the function, as in the stub
-qzwstat: parsed by the function, as in the stub
+qzbindtextdomain: declared as in the stub, parses as in the stub
+qzdgettext: declared as in the stub, parses as in the stub
+qzdngettext: declared as in the stub, parses as in the stub
+qzdnpgettext: declared as in the stub, parses as in the stub
+qzdpgettext: declared as in the stub, parses as in the stub
+qzgettext: declares nothing, parses as in the stub
+qzngettext: declared as in the stub, parses as in the stub
+qznpgettext: declared as in the stub, parses as in the stub
+qzpgettext: declared as in the stub, parses as in the stub
+qzreloadcatalogs: declared as in the stub, parses as in the stub
+qzsetlocale: declares nothing, parses as in the stub
+qztextdomain: declared as in the stub, parses as in the stub
+qzwclosedir: declares nothing, parses as in the stub
+qzwcreatedirectory: declares nothing, parses as in the stub
+qzwfopen: declares nothing, parses as in the stub
+qzwopendir: declares nothing, parses as in the stub
+qzwreaddir: declares nothing, parses as in the stub
+qzwstat: declares nothing, parses as in the stub
