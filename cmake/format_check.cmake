@@ -16,6 +16,8 @@ else()
   file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/*.cpp" "${SOURCE}/*.h")
   list(FILTER files EXCLUDE REGEX "^build")
 endif()
+# Argument information that PHP's gen_stub.php writes keeps its style.
+list(FILTER files EXCLUDE REGEX "_arginfo\\.h$")
 execute_process(COMMAND "${CLANG_FORMAT}" --dry-run -Werror ${files}
   WORKING_DIRECTORY "${SOURCE}" RESULT_VARIABLE failed ERROR_VARIABLE report)
 if(failed)
