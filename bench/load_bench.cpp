@@ -108,7 +108,7 @@ double engine_hash_seconds(const qz::catalog& loaded, bool with_msgids) {
         uint64_t sum = 0;
         for (uint32_t i = 0; i < table.count; ++i) {
             const qz::catalog_entry& entry = table.entries[i];
-            if (entry.length != 0) sum += engine_hash(entry.bytes, entry.length);
+            if (entry.length != 0) sum += engine_hash(table.block + entry.offset, entry.length);
         }
         return sum;
     };

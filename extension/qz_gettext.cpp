@@ -209,7 +209,7 @@ static void return_plural_form(zval* return_value, const lookup& current,
     // Taken before any warning: its handler may select again, and the
     // request holds this catalog to its end whatever it selects.
     const qz::catalog* selected = found.catalog;
-    const qz::catalog_entry translation =
+    const std::string_view translation =
         qz::translation_form(*found.tables, found.entry, qz::plural_form(selected->plural, n));
     thread_state* state = current_thread_state();
     if (!selected->plural_problem.empty() && state->plural_warned != selected) {

@@ -53,8 +53,8 @@ void return_translation_at(zval* return_value, const char* bytes) {
     RETURN_INTERNED_STR(translation);
 }
 
-void return_translation(zval* return_value, const qz::catalog_entry& translation) {
-    return_translation_at(return_value, qz::start_of(translation));
+void return_translation(zval* return_value, std::string_view translation) {
+    return_translation_at(return_value, translation.data());
 }
 
 size_t c_string_length(const zend_string* text) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "qz_domains.h"
 #include "qz_log.h"
@@ -44,7 +45,7 @@ inline lookup begin_lookup(zend_string* domain, const char* key, size_t key_leng
 void report_missing(lookup& current, const char* key);
 
 // The translation, in every byte, without a copy.
-void return_translation(zval* return_value, const qz::catalog_entry& translation);
+void return_translation(zval* return_value, std::string_view translation);
 
 // The same for a translation known by where its bytes begin, as
 // qz::find_translation gives it: `qz::no_bytes` for an empty one.

@@ -41,8 +41,9 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
     // The lengths first, and whether each table holds its strings back to
     // back in table order, as the loader packs them: then one compare of the
     // two runs of bytes instead of one per msgid.
-    const char* a_first = nullptr;
-    const char* b_first = nullptr;
+    bool any = false;
+    uint64_t a_first = 0;
+    uint64_t b_first = 0;
     uint64_t bytes = 0;
     bool back_to_back = true;
     for (uint32_t i = 0; i < a.count; ++i) {
@@ -50,21 +51,25 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
         const catalog_entry& y = b.entries[i];
         if (x.length != y.length) return false;
         if (x.length == 0) continue;
-        if (a_first == nullptr) {
-            a_first = x.bytes;
-            b_first = y.bytes;
-        } else if (x.bytes != a_first + bytes || y.bytes != b_first + bytes) {
+        if (!any) {
+            any = true;
+            a_first = x.offset;
+            b_first = y.offset;
+        } else if (x.offset != a_first + bytes || y.offset != b_first + bytes) {
             back_to_back = false;
         }
         bytes += x.length;
     }
     if (back_to_back && bytes <= SIZE_MAX) {
-        return bytes == 0 || std::memcmp(a_first, b_first, static_cast<size_t>(bytes)) == 0;
+        return bytes == 0 ||
+               std::memcmp(a.block + a_first, b.block + b_first, static_cast<size_t>(bytes)) == 0;
     }
     for (uint32_t i = 0; i < a.count; ++i) {
         const catalog_entry& x = a.entries[i];
         const catalog_entry& y = b.entries[i];
-        if (x.length != 0 && std::memcmp(x.bytes, y.bytes, x.length) != 0) return false;
+        if (x.length != 0 && std::memcmp(a.block + x.offset, b.block + y.offset, x.length) != 0) {
+            return false;
+        }
     }
     return true;
 }
@@ -107,7 +112,8 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
         lookup_tables tables = tables_of(*made);
         int32_t header = find_exact(tables, "", 0);
         plural_parse parsed = header < 0 ? parse_plural_forms(nullptr, 0)
-                                         : parse_plural_forms(tables.translations[header].bytes,
+                                         : parse_plural_forms(start_of(tables.translation_block,
+                                                                       tables.translations[header]),
                                                               tables.translations[header].length);
         made->plural = parsed.rule;
         if (parsed.fell_back) made->plural_problem = parsed.detail;

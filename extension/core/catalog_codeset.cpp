@@ -36,11 +36,12 @@ struct converted_texts {
 
 constexpr uint32_t dropped_length = UINT32_MAX;
 
-const catalog_entry* header_of(const mo_contents& contents) {
+// The header's index: the translation of the empty msgid; -1 for none.
+int64_t header_of(const mo_contents& contents) {
     for (uint32_t i = 0; i < contents.msgids.count; ++i) {
-        if (contents.msgids.entries[i].length == 0) return &contents.translations.entries[i];
+        if (contents.msgids.entries[i].length == 0) return i;
     }
-    return nullptr;
+    return -1;
 }
 
 bool names_no_charset(std::string_view name) {
@@ -62,8 +63,8 @@ bool convert_all(const string_table& translations, qzplat::charset_converter& co
     for (uint32_t i = 0; i < translations.count; ++i) {
         const catalog_entry& translation = translations.entries[i];
         if (!texts.reserve(qzplat::most_converted_bytes(translation.length))) return false;
-        size_t written = qzplat::convert_text(converter, start_of(translation), translation.length,
-                                              texts.bytes + texts.used);
+        size_t written = qzplat::convert_text(converter, start_of(translations.block, translation),
+                                              translation.length, texts.bytes + texts.used);
         if (written == qzplat::text_not_converted || written >= dropped_length) {
             texts.lengths[i] = dropped_length;
             ++dropped;
@@ -87,7 +88,8 @@ bool replace_translations(mo_contents& contents, const converted_texts& texts,
             block_size += laid_out_size(texts.lengths[i], layout);
         }
     }
-    if (block_size > SIZE_MAX) return false;
+    // Entries count their bytes in 32 bits.
+    if (block_size > UINT32_MAX) return false;
     char* block = nullptr;
     if (block_size != 0) {
         block = static_cast<char*>(std::malloc(static_cast<size_t>(block_size)));
@@ -102,10 +104,11 @@ bool replace_translations(mo_contents& contents, const converted_texts& texts,
         if (length == dropped_length) continue;
         contents.msgids.entries[kept] = contents.msgids.entries[i];
         if (length == 0) {
-            translations.entries[kept] = catalog_entry{0, no_bytes};
+            translations.entries[kept] = catalog_entry{0, 0};
         } else {
+            const char* placed = place_string(at, next_text, length, layout);
             translations.entries[kept] =
-                catalog_entry{length, place_string(at, next_text, length, layout)};
+                catalog_entry{length, static_cast<uint32_t>(placed - block)};
             at += laid_out_size(length, layout);
             next_text += length;
         }
@@ -138,9 +141,11 @@ codeset_report convert_translations(mo_contents& contents, const char* target,
                                     const string_layout& layout) noexcept {
     codeset_report report;
     if (target == nullptr || *target == '\0') return report;
-    const catalog_entry* header = header_of(contents);
-    if (header == nullptr) return report;
-    std::string_view name = header_charset(start_of(*header), header->length);
+    int64_t header = header_of(contents);
+    if (header < 0) return report;
+    std::string_view name =
+        header_charset(start_of(contents.translations, static_cast<uint32_t>(header)),
+                       contents.translations.entries[header].length);
     if (names_no_charset(name)) return report;
     size_t copied = name.size() < charset_name_size ? name.size() : charset_name_size - 1;
     std::memcpy(report.charset, name.data(), copied);

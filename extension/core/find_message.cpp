@@ -26,15 +26,16 @@ uint64_t string_head(const char* bytes, uint32_t length) {
 
 // <0, 0, >0 as the entry sorts before, equal to, or after the key: unsigned
 // bytes over the shorter length, then the shorter first.
-int compare_entry(const catalog_entry& entry, const char* key, uint32_t key_length,
-                  uint64_t key_head) {
-    uint64_t head = string_head(entry.bytes, entry.length);
+int compare_entry(const catalog_entry& entry, const char* block, const char* key,
+                  uint32_t key_length, uint64_t key_head) {
+    const char* bytes = block + entry.offset;
+    uint64_t head = string_head(bytes, entry.length);
     if (head != key_head) return head < key_head ? -1 : 1;
     // Equal heads: the first min(8, shorter length) bytes are equal.
     uint32_t common = entry.length < key_length ? entry.length : key_length;
     if (common > 8) {
-        int bytes = std::memcmp(entry.bytes + 8, key + 8, common - 8);
-        if (bytes != 0) return bytes;
+        int order = std::memcmp(bytes + 8, key + 8, common - 8);
+        if (order != 0) return order;
     }
     if (entry.length == key_length) return 0;
     return entry.length < key_length ? -1 : 1;
@@ -42,12 +43,13 @@ int compare_entry(const catalog_entry& entry, const char* key, uint32_t key_leng
 
 }  // namespace
 
-int compare_message(const catalog_entry& entry, const char* key, uint32_t key_length) noexcept {
-    return compare_entry(entry, key, key_length, string_head(key, key_length));
+int compare_message(const catalog_entry& entry, const char* block, const char* key,
+                    uint32_t key_length) noexcept {
+    return compare_entry(entry, block, key, key_length, string_head(key, key_length));
 }
 
 int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
-                     const catalog_entry* msgids) noexcept {
+                     const catalog_entry* msgids, const char* block) noexcept {
     if (count == 0) return -1;
     // Signed indices: hi may drop to -1 below lo. Loaded tables have at most
     // 2^29 entries (8 descriptor bytes each in a file of at most 4 GiB); a
@@ -58,7 +60,7 @@ int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
     int32_t hi = static_cast<int32_t>(count - 1);
     int32_t mid = hi / 2;
     while (lo < hi) {
-        int order = compare_entry(msgids[mid], key, key_length, key_head);
+        int order = compare_entry(msgids[mid], block, key, key_length, key_head);
         if (order < 0) {
             lo = mid + 1;
         } else if (order > 0) {
@@ -68,17 +70,17 @@ int32_t find_message(const char* key, uint32_t key_length, uint32_t count,
         }
         mid = lo + (hi - lo) / 2;
     }
-    return compare_entry(msgids[mid], key, key_length, key_head) == 0 ? mid : -1;
+    return compare_entry(msgids[mid], block, key, key_length, key_head) == 0 ? mid : -1;
 }
 
 int32_t find_singular(const char* singular, uint32_t length, uint32_t count,
-                      const catalog_entry* msgids) noexcept {
+                      const catalog_entry* msgids, const char* block) noexcept {
     uint64_t key_head = string_head(singular, length);
     uint32_t lo = 0;
     uint32_t hi = count;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (compare_entry(msgids[mid], singular, length, key_head) < 0) {
+        if (compare_entry(msgids[mid], block, singular, length, key_head) < 0) {
             lo = mid + 1;
         } else {
             hi = mid;
@@ -86,11 +88,11 @@ int32_t find_singular(const char* singular, uint32_t length, uint32_t count,
     }
     if (lo == count) return -1;
     const catalog_entry& candidate = msgids[lo];
+    const char* bytes = block + candidate.offset;
     bool begins_with_singular =
-        candidate.length >= length &&
-        (length == 0 || std::memcmp(candidate.bytes, singular, length) == 0);
+        candidate.length >= length && (length == 0 || std::memcmp(bytes, singular, length) == 0);
     if (!begins_with_singular) return -1;
-    if (candidate.length != length && candidate.bytes[length] != '\0') return -1;
+    if (candidate.length != length && bytes[length] != '\0') return -1;
     return static_cast<int32_t>(lo);
 }
 

@@ -14,14 +14,16 @@ lookup_tables tables_of(const catalog& selected) noexcept {
     tables.index = selected.msgids->index;
     tables.forms = &selected.forms;
     tables.slot_translations = selected.slot_translations;
+    tables.msgid_block = selected.msgids->strings.block;
     tables.translation_block = selected.translations.block;
     return tables;
 }
 
 int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
                    uint32_t key_length) noexcept {
-    return tables.index != nullptr ? find_indexed_message(*tables.index, hash, key, key_length)
-                                   : find_message(key, key_length, tables.count, tables.msgids);
+    return tables.index != nullptr
+               ? find_indexed_message(*tables.index, hash, key, key_length)
+               : find_message(key, key_length, tables.count, tables.msgids, tables.msgid_block);
 }
 
 int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept {
@@ -42,7 +44,8 @@ namespace {
 // What qzgettext gives for an entry it found: the whole translation of an
 // equal msgid, the first form of a plural entry found by its singular.
 const char* translation_of(const lookup_tables& tables, int32_t entry, bool by_singular) {
-    return start_of(by_singular ? translation_form(tables, entry, 0) : tables.translations[entry]);
+    return by_singular ? translation_form(tables, entry, 0).data()
+                       : start_of(tables.translation_block, tables.translations[entry]);
 }
 
 // find_translation without a table in slot order: through the index's
@@ -57,10 +60,10 @@ QZ_RARE_PATH const char* find_translation_by_entry(const lookup_tables& tables, 
     }
     // The exact search first, so that a table out of order answers every key
     // as before; a key holding a NUL is no singular.
-    int32_t found = find_message(key, key_length, tables.count, tables.msgids);
-    if (found >= 0) return start_of(tables.translations[found]);
+    int32_t found = find_message(key, key_length, tables.count, tables.msgids, tables.msgid_block);
+    if (found >= 0) return start_of(tables.translation_block, tables.translations[found]);
     if (key_length != 0 && std::memchr(key, '\0', key_length) != nullptr) return nullptr;
-    found = find_singular(key, key_length, tables.count, tables.msgids);
+    found = find_singular(key, key_length, tables.count, tables.msgids, tables.msgid_block);
     if (found < 0) return nullptr;
     return translation_of(tables, found, tables.msgids[found].length != key_length);
 }
@@ -91,13 +94,14 @@ const char* find_translation(const lookup_tables& tables, uint64_t hash, const c
 const char* find_first_form(const lookup_tables& tables, uint64_t hash, const char* singular,
                             uint32_t length) noexcept {
     int32_t found = find_by_singular(tables, hash, singular, length);
-    return found < 0 ? nullptr : start_of(translation_form(tables, found, 0));
+    return found < 0 ? nullptr : translation_form(tables, found, 0).data();
 }
 
 int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char* singular,
                          uint32_t length) noexcept {
-    return tables.index != nullptr ? find_indexed_singular(*tables.index, hash, singular, length)
-                                   : find_singular(singular, length, tables.count, tables.msgids);
+    return tables.index != nullptr
+               ? find_indexed_singular(*tables.index, hash, singular, length)
+               : find_singular(singular, length, tables.count, tables.msgids, tables.msgid_block);
 }
 
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,
@@ -106,8 +110,9 @@ int32_t find_by_singular(const lookup_tables& tables, const char* singular,
     return find_by_singular(tables, hash, singular, length);
 }
 
-catalog_entry translation_form(const lookup_tables& tables, int32_t entry, uint32_t form) noexcept {
-    return form_of(*tables.forms, tables.translations, entry, form);
+std::string_view translation_form(const lookup_tables& tables, int32_t entry,
+                                  uint32_t form) noexcept {
+    return form_of(*tables.forms, tables.translations, tables.translation_block, entry, form);
 }
 
 }  // namespace qz

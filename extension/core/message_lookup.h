@@ -18,7 +18,8 @@ struct lookup_tables {
     const msgid_index* index = nullptr;  // null: binary search of msgids
     const translation_forms* forms = nullptr;
     const uint32_t* slot_translations = nullptr;  // null: through the entries
-    const char* translation_block = nullptr;      // what slot_translations count from
+    const char* msgid_block = nullptr;            // what the msgids' offsets count from
+    const char* translation_block = nullptr;      // the same for the translations and slot order
 };
 
 lookup_tables tables_of(const catalog& selected) noexcept;
@@ -55,7 +56,13 @@ int32_t find_by_singular(const lookup_tables& tables, uint64_t hash, const char*
 int32_t find_by_singular(const lookup_tables& tables, const char* singular,
                          uint32_t length) noexcept;
 
+// The whole translation of entry `entry`, every form of a plural one.
+inline std::string_view whole_translation(const lookup_tables& tables, int32_t entry) noexcept {
+    return text_of(tables.translation_block, tables.translations[entry]);
+}
+
 // Form `form` of the translation of entry `entry`, as form_of gives it.
-catalog_entry translation_form(const lookup_tables& tables, int32_t entry, uint32_t form) noexcept;
+std::string_view translation_form(const lookup_tables& tables, int32_t entry,
+                                  uint32_t form) noexcept;
 
 }  // namespace qz

@@ -26,6 +26,7 @@ int read_failure(const catalog_file& file, char* detail) {
 int table_failure(table_result result, const catalog_file& file, char* detail) {
     switch (result) {
     case table_result::outside_file:
+    case table_result::too_large:
         return load_malformed;  // the detail is written
     case table_result::read_failed:
         return read_failure(file, detail);

@@ -124,33 +124,30 @@ inline_words words_of(const char* bytes, uint32_t length) {
     return {short_word(at, length), 0};
 }
 
-const char* pointer_in(const msgid_slot& slot) {
-    const char* bytes;
-    std::memcpy(&bytes, slot.body + 4, sizeof bytes);
-    return bytes;
-}
-
 // Writes a key into an empty slot (all zero), field by field: copying a
 // slot assembled elsewhere would first wait for the writes of its parts.
-void fill_slot(msgid_slot& slot, const char* bytes, uint32_t length, uint32_t flags) {
+// `bytes` lie at `offset` in the index's key block.
+void fill_slot(msgid_slot& slot, const char* bytes, uint32_t offset, uint32_t length,
+               uint32_t flags) {
     slot.length = length | flags;
     if (length <= inline_key_limit) {
         inline_words words = words_of(bytes, length);
         std::memcpy(slot.body, &words.first, sizeof words.first);
         std::memcpy(slot.body + 8, &words.second, sizeof words.second);
     } else {
-        std::memcpy(slot.body + 4, &bytes, sizeof bytes);
+        std::memcpy(slot.body + 4, &offset, sizeof offset);
     }
 }
 
 // Whether the slot's bytes are the key's, whose length the caller has
 // already found equal to the slot's.
-bool same_bytes(const msgid_slot& slot, const char* key, uint32_t key_length) {
+bool same_bytes(const msgid_index& index, const msgid_slot& slot, const char* key,
+                uint32_t key_length) {
     if (key_length <= inline_key_limit) {
         inline_words words = words_of(key, key_length);
         return load64(slot.body) == words.first && load32(slot.body + 8) == words.second;
     }
-    return std::memcmp(pointer_in(slot), key, key_length) == 0;
+    return std::memcmp(index.key_block + load32(slot.body + 4), key, key_length) == 0;
 }
 
 // Eight bytes as a number that orders as they do (first byte highest).
@@ -162,36 +159,40 @@ uint64_t ordered_word(const char* bytes) {
 }
 
 // Whether `a` sorts strictly before `b` in the catalog order (unsigned
-// bytes, a prefix first), eight bytes at a time, the last word overlapping
-// the one before: neighbours in a sorted table mostly differ within their
-// first words, where a compare through calls costs more than the bytes.
-bool sorts_before(const catalog_entry& a, const catalog_entry& b) {
+// bytes, a prefix first), both with their bytes in `block`, eight bytes at a
+// time, the last word overlapping the one before: neighbours in a sorted
+// table mostly differ within their first words, where a compare through
+// calls costs more than the bytes.
+bool sorts_before(const catalog_entry& a, const catalog_entry& b, const char* block) {
     uint32_t common = a.length < b.length ? a.length : b.length;
-    if (common < 8) return compare_message(a, b.bytes, b.length) < 0;
+    const char* a_bytes = block + a.offset;
+    const char* b_bytes = block + b.offset;
+    if (common < 8) return compare_message(a, block, b_bytes, b.length) < 0;
     for (uint32_t at = 0; at + 8 < common; at += 8) {
-        uint64_t x = ordered_word(a.bytes + at);
-        uint64_t y = ordered_word(b.bytes + at);
+        uint64_t x = ordered_word(a_bytes + at);
+        uint64_t y = ordered_word(b_bytes + at);
         if (x != y) return x < y;
     }
-    uint64_t x = ordered_word(a.bytes + common - 8);
-    uint64_t y = ordered_word(b.bytes + common - 8);
+    uint64_t x = ordered_word(a_bytes + common - 8);
+    uint64_t y = ordered_word(b_bytes + common - 8);
     if (x != y) return x < y;
     return a.length < b.length;
 }
 
 // Length of a msgid's singular: the bytes before its first NUL, or all.
-uint32_t singular_length(const catalog_entry& msgid) {
-    if (msgid.length == 0) return 0;
-    const void* nul = std::memchr(msgid.bytes, '\0', msgid.length);
-    return nul == nullptr ? msgid.length
-                          : static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
+uint32_t singular_length(const char* bytes, uint32_t length) {
+    if (length == 0) return 0;
+    const void* nul = std::memchr(bytes, '\0', length);
+    return nul == nullptr ? length : static_cast<uint32_t>(static_cast<const char*>(nul) - bytes);
 }
 
 // How many msgids hold a NUL; stops at a msgid the index refuses anyway.
-uint32_t count_nul_holders(const catalog_entry* msgids, uint32_t count) {
+uint32_t count_nul_holders(const catalog_entry* msgids, const char* block, uint32_t count) {
     uint32_t holders = 0;
     for (uint32_t i = 0; i < count && (msgids[i].length & alias_flag) == 0; ++i) {
-        if (singular_length(msgids[i]) != msgids[i].length) ++holders;
+        if (singular_length(block + msgids[i].offset, msgids[i].length) != msgids[i].length) {
+            ++holders;
+        }
     }
     return holders;
 }
@@ -200,6 +201,7 @@ uint32_t count_nul_holders(const catalog_entry* msgids, uint32_t count) {
 struct pending_key {
     uint64_t mixed;
     const char* bytes;
+    uint32_t offset;  // of `bytes` in the key block
     uint32_t length;
     uint32_t flags;
     uint32_t entry;
@@ -213,10 +215,11 @@ class slot_filler {
 public:
     slot_filler(msgid_index& index, slot_offsets* offsets) : index_(index), offsets_(offsets) {}
 
-    void add(uint64_t hash, const char* bytes, uint32_t length, uint32_t flags, uint32_t entry) {
+    void add(uint64_t hash, const char* bytes, uint32_t offset, uint32_t length, uint32_t flags,
+             uint32_t entry) {
         pending_key& key = pending_[added_ % ahead];
         if (added_ >= ahead) insert(key);
-        key = pending_key{mix_hash(hash), bytes, length, flags, entry};
+        key = pending_key{mix_hash(hash), bytes, offset, length, flags, entry};
         uint32_t home = home_of_mixed(key.mixed, index_.slot_count);
         prefetch(index_.tags + home);
         prefetch(index_.slots + home);
@@ -236,7 +239,7 @@ private:
     void insert(const pending_key& key) {
         uint32_t home = home_of_mixed(key.mixed, index_.slot_count);
         uint32_t slot = first_empty(home);
-        fill_slot(index_.slots[slot], key.bytes, key.length, key.flags);
+        fill_slot(index_.slots[slot], key.bytes, key.offset, key.length, key.flags);
         index_.entries[slot] = key.entry;
         index_.tags[slot] = tag_of_mixed(key.mixed);
         uint32_t probe = slot >= home ? slot - home : slot + (index_.slot_count - home);
@@ -253,13 +256,12 @@ private:
     void record_offset(uint32_t slot, uint32_t entry) {
         const catalog_entry& string = offsets_->strings[entry];
         if (string.length == 0) return;
-        auto offset = static_cast<uint64_t>(string.bytes - offsets_->block);
-        if (offset >= alias_slot_offset) {
+        if (string.offset >= alias_slot_offset) {
             std::free(offsets_->table);
             offsets_->table = nullptr;
             return;
         }
-        offsets_->table[slot] = static_cast<uint32_t>(offset);
+        offsets_->table[slot] = string.offset;
     }
 
     // The first empty slot from `slot` on, eight tags at a time where they
@@ -287,7 +289,7 @@ private:
     uint32_t added_ = 0;
 };
 
-msgid_index* allocate_index(uint32_t keys, msgid_hasher hasher) {
+msgid_index* allocate_index(uint32_t keys, msgid_hasher hasher, const char* key_block) {
     // At most two thirds full: a hit lies a slot past its home on average,
     // a miss stops after a few slots of one or two cache lines. Half full
     // measured no faster, at a third more memory.
@@ -308,6 +310,7 @@ msgid_index* allocate_index(uint32_t keys, msgid_hasher hasher) {
     index->slot_count = slot_count;
     index->longest_probe = 0;
     index->hasher = hasher;
+    index->key_block = key_block;
     return index;
 }
 
@@ -340,13 +343,14 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept {
     return multiply_fold(hash ^ seed, odd_a);
 }
 
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count, msgid_hasher hasher,
-                               uint32_t nul_holders, slot_offsets* offsets) noexcept {
+msgid_index* build_msgid_index(const catalog_entry* msgids, const char* block, uint32_t count,
+                               msgid_hasher hasher, uint32_t nul_holders,
+                               slot_offsets* offsets) noexcept {
     if (offsets != nullptr) offsets->table = nullptr;
     if (count == 0 || count > largest_table) return nullptr;
-    if (nul_holders == unknown_nul_holders) nul_holders = count_nul_holders(msgids, count);
+    if (nul_holders == unknown_nul_holders) nul_holders = count_nul_holders(msgids, block, count);
     if (nul_holders > count) return nullptr;
-    msgid_index* index = allocate_index(count + nul_holders, hasher);
+    msgid_index* index = allocate_index(count + nul_holders, hasher, block);
     if (index == nullptr) return nullptr;
     if (offsets != nullptr) {
         offsets->table =
@@ -362,11 +366,13 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count, msgi
     uint32_t aliases = 0;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const catalog_entry& msgid = msgids[entry];
+        const char* bytes = block + msgid.offset;
         // A slot's length shares its word with alias_flag; only a strictly
         // ascending table finds what the binary search finds.
         bool refused = (msgid.length & alias_flag) != 0 ||
-                       (entry != 0 && !sorts_before(msgids[entry - 1], msgid));
-        uint32_t singular = nul_holders == 0 || refused ? msgid.length : singular_length(msgid);
+                       (entry != 0 && !sorts_before(msgids[entry - 1], msgid, block));
+        uint32_t singular =
+            nul_holders == 0 || refused ? msgid.length : singular_length(bytes, msgid.length);
         if (singular != msgid.length) refused = ++aliases > nul_holders;
         if (refused) {
             if (offsets != nullptr) {
@@ -376,9 +382,9 @@ msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count, msgi
             release_msgid_index(index);
             return nullptr;
         }
-        filler.add(hasher(msgid.bytes, msgid.length), msgid.bytes, msgid.length, 0, entry);
+        filler.add(hasher(bytes, msgid.length), bytes, msgid.offset, msgid.length, 0, entry);
         if (singular != msgid.length) {
-            filler.add(hasher(msgid.bytes, singular), msgid.bytes, singular, alias_flag, entry);
+            filler.add(hasher(bytes, singular), bytes, msgid.offset, singular, alias_flag, entry);
         }
     }
     filler.finish();
@@ -453,7 +459,7 @@ int32_t find_matching_slot(const msgid_index& index, uint64_t hash, const char* 
     return scan_probe_sequence(index, hash, companion, [&](uint32_t slot) -> int32_t {
         const msgid_slot& candidate = index.slots[slot];
         return (candidate.length & length_mask) == key_length &&
-                       same_bytes(candidate, key, key_length)
+                       same_bytes(index, candidate, key, key_length)
                    ? static_cast<int32_t>(slot)
                    : -1;
     });

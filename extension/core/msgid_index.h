@@ -18,7 +18,9 @@ uint64_t msgid_hash(const char* bytes, size_t length) noexcept;
 // One slot of a msgid index: the key's length and its bytes, so that a hit
 // compares them without reading anything else. A key of at most
 // `inline_key_limit` bytes is held in the slot itself (as two words that
-// hold every byte of it); a longer one by a pointer at body + 4. 16 bytes,
+// hold every byte of it); a longer one by its offset in the index's key
+// block, 32 bits at body + 4 (an offset, so that the slots read the same
+// wherever the block lies). 16 bytes,
 // four to a cache line: the slots are most of what a hit reads, and the fewer
 // cache lines they span, the more of them stay in the processor's caches. A
 // plural entry ("file" NUL "files") has a second slot, an alias keyed by its
@@ -54,30 +56,31 @@ struct msgid_index {
     uint32_t slot_count;
     uint32_t longest_probe;  // the furthest any slot lies past its first one
     msgid_hasher hasher;     // what placed the slots, and what a key's `hash` must be
+    const char* key_block;   // what the offsets of long keys count from: the msgids' block
 };
 
 // A table in slot order that a build fills as it places the keys: at the
-// slot of each msgid (not an alias), where the string of the same entry of
-// `strings` begins in `block`; alias_slot_offset at an alias's slot;
-// no_slot_offset for an empty string and at every empty slot. `table` is
-// left null when the heap is exhausted or an offset reaches the marks.
-// Filled while the keys are placed, it needs no pass over the slots of its
-// own (slot_translations.h).
+// slot of each msgid (not an alias), the offset of the string of the same
+// entry of `strings`; alias_slot_offset at an alias's slot; no_slot_offset
+// for an empty string and at every empty slot. `table` is left null when
+// the heap is exhausted or an offset reaches the marks. Filled while the
+// keys are placed, it needs no pass over the slots of its own
+// (slot_translations.h).
 constexpr uint32_t no_slot_offset = UINT32_MAX;
 constexpr uint32_t alias_slot_offset = UINT32_MAX - 1;
 struct slot_offsets {
     const catalog_entry* strings = nullptr;
-    const char* block = nullptr;
     uint32_t* table = nullptr;  // made by the build; the caller frees it
 };
 
-// The index of `count` msgids, or null when the table is not strictly
-// ascending, is empty or too large, holds a msgid of 2 GiB or more, or the
-// heap is exhausted. `nul_holders`, when known, is how many msgids hold a
-// NUL (plural entries): none spares looking for them. `offsets`, when
-// given, gets its table (null with a null index). One heap block;
-// release_msgid_index frees it.
-msgid_index* build_msgid_index(const catalog_entry* msgids, uint32_t count,
+// The index of `count` msgids whose bytes lie in `block`, or null when the
+// table is not strictly ascending, is empty or too large, holds a msgid of
+// 2 GiB or more, or the heap is exhausted. `nul_holders`, when known, is how
+// many msgids hold a NUL (plural entries): none spares looking for them.
+// `offsets`, when given, gets its table (null with a null index). One heap
+// block; release_msgid_index frees it. The index reads long keys from
+// `block`, which must live as long as it.
+msgid_index* build_msgid_index(const catalog_entry* msgids, const char* block, uint32_t count,
                                msgid_hasher hasher = msgid_hash,
                                uint32_t nul_holders = unknown_nul_holders,
                                slot_offsets* offsets = nullptr) noexcept;

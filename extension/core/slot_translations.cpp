@@ -35,12 +35,11 @@ uint32_t* build_slot_translations(const msgid_index& index,
         }
         const catalog_entry& translation = translations.entries[index.entries[slot]];
         if (translation.length == 0) continue;
-        auto offset = static_cast<uint64_t>(translation.bytes - translations.block);
-        if (offset >= lowest_slot_marker) {
+        if (translation.offset >= lowest_slot_marker) {
             std::free(table);
             return nullptr;
         }
-        table[slot] = static_cast<uint32_t>(offset);
+        table[slot] = translation.offset;
     }
     return table;
 }
@@ -51,9 +50,9 @@ msgid_index* build_index_and_slot_translations(const string_table& msgids, msgid
     static_assert(
         no_slot_offset == no_slot_translation && alias_slot_offset == alias_slot_translation,
         "the marks the build leaves are those of the table");
-    slot_offsets offsets{translations.entries, translations.block};
-    msgid_index* index =
-        build_msgid_index(msgids.entries, msgids.count, hasher, msgids.nul_holders, &offsets);
+    slot_offsets offsets{translations.entries};
+    msgid_index* index = build_msgid_index(msgids.entries, msgids.block, msgids.count, hasher,
+                                           msgids.nul_holders, &offsets);
     table = offsets.table;
     return index;
 }

@@ -21,6 +21,9 @@ namespace {
 static_assert(sizeof(catalog_entry) >= catalog_descriptor_size,
               "an entry must have room for the descriptor it replaces");
 
+// Entries count their bytes from the block in 32 bits.
+constexpr uint64_t largest_block = UINT32_MAX;
+
 constexpr size_t layout_alignment = 8;
 
 // The descriptors sit in the last 8 * count bytes of the table's memory.
@@ -183,7 +186,7 @@ uint32_t place_strings(char* block, const char* source, catalog_entry* entries,
     for (uint32_t index = 0; index < count; ++index) {
         uint32_t length = string_length(descriptors, index);
         if (length == 0) {
-            entries[index] = catalog_entry{0, no_bytes};
+            entries[index] = catalog_entry{0, 0};
             continue;
         }
         const char* from = source + (string_offset(descriptors, index) - range_start);
@@ -196,7 +199,7 @@ uint32_t place_strings(char* block, const char* source, catalog_entry* entries,
             end_laid_out(at, size, bytes, length, tail);
             if (fixed.write_header != nullptr) fixed.write_header(at, bytes, length);
         }
-        entries[index] = catalog_entry{length, bytes};
+        entries[index] = catalog_entry{length, static_cast<uint32_t>(bytes - block)};
         next += static_cast<size_t>(size);
     }
     return nul_holders;
@@ -226,10 +229,10 @@ table_result read_strings(catalog_file& file, string_table& table, const string_
         for (uint32_t index = 0; index < count; ++index) {
             uint32_t length = string_length(descriptors, index);
             table.entries[index] =
-                length == 0
-                    ? catalog_entry{0, no_bytes}
-                    : catalog_entry{length, table.block + (string_offset(descriptors, index) -
-                                                           survey.range_start)};
+                length == 0 ? catalog_entry{0, 0}
+                            : catalog_entry{
+                                  length, static_cast<uint32_t>(string_offset(descriptors, index) -
+                                                                survey.range_start)};
         }
         return table_result::ok;
     }
@@ -330,6 +333,14 @@ table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offse
         previous_size = size;
     }
     survey.lays_out_in_place = survey.lays_out_in_place && survey.in_file_order;
+    // Packed strings take at most the file's range (or a copy of it); laid
+    // out with headers they may take more than entries can count.
+    if (fixed.header_size != 0 && survey.block_size > largest_block) {
+        std::snprintf(detail, detail_size, "%s strings: %llu bytes laid out, too large", kind,
+                      static_cast<unsigned long long>(survey.block_size));
+        release_string_table(table);
+        return table_result::too_large;
+    }
     return table_result::ok;
 }
 
@@ -337,7 +348,7 @@ table_result fill_string_table(catalog_file& file, string_table& table, const st
                                const string_layout& layout) noexcept {
     if (survey.block_size == 0) {
         for (uint32_t index = 0; index < table.count; ++index) {
-            table.entries[index] = catalog_entry{0, no_bytes};
+            table.entries[index] = catalog_entry{0, 0};
         }
         table.nul_holders = 0;
         return table_result::ok;

@@ -37,7 +37,8 @@ const char* place_string(char* at, const char* bytes, uint32_t length,
                          const string_layout& layout) noexcept;
 
 // A table of strings read from one file: entries in the file's order, their
-// bytes in one block (null when every string is empty).
+// bytes in one block (null when every string is empty), which the entries'
+// offsets count from.
 struct string_table {
     catalog_entry* entries = nullptr;
     char* block = nullptr;
@@ -50,9 +51,19 @@ struct string_table {
 
 void release_string_table(string_table& table) noexcept;
 
+// Entry `index`'s bytes, as start_of gives them.
+inline const char* start_of(const string_table& table, uint32_t index) {
+    return start_of(table.block, table.entries[index]);
+}
+
+inline std::string_view text_of(const string_table& table, uint32_t index) {
+    return text_of(table.block, table.entries[index]);
+}
+
 enum class table_result {
     ok,
     outside_file,  // a descriptor table or string lies outside the file
+    too_large,     // laid out, the strings would take 4 GiB or more
     out_of_memory,
     read_failed,  // `file` tells what the failed read got
 };
@@ -76,7 +87,8 @@ struct string_survey {
 // they become, checks that every string they name lies inside the file, and
 // surveys the strings as `layout` would place them. On outside_file writes
 // "<kind> table: outside the file" or "<kind> <i>: outside the file" into
-// `detail`. On any result but ok, `table` is empty.
+// `detail`, on too_large "<kind> strings: <n> bytes laid out, too large".
+// On any result but ok, `table` is empty.
 table_result read_descriptors(catalog_file& file, uint32_t count, uint32_t offset, const char* kind,
                               const string_layout& layout, string_table& table,
                               string_survey& survey, char* detail, size_t detail_size) noexcept;

@@ -8,23 +8,25 @@ namespace {
 
 // Calls `each(bytes, length)` for every NUL-separated form of a translation.
 template <typename Each>
-void each_form(const catalog_entry& translation, Each each) {
+void each_form(std::string_view translation, Each each) {
+    const char* bytes = translation.data();
+    auto length = static_cast<uint32_t>(translation.size());
     uint32_t start = 0;
     for (;;) {
-        const void* nul = std::memchr(translation.bytes + start, '\0', translation.length - start);
+        const void* nul = std::memchr(bytes + start, '\0', length - start);
         if (nul == nullptr) {
-            each(translation.bytes + start, translation.length - start);
+            each(bytes + start, length - start);
             return;
         }
-        auto end = static_cast<uint32_t>(static_cast<const char*>(nul) - translation.bytes);
-        each(translation.bytes + start, end - start);
+        auto end = static_cast<uint32_t>(static_cast<const char*>(nul) - bytes);
+        each(bytes + start, end - start);
         start = end + 1;
     }
 }
 
-bool has_forms(const catalog_entry& translation) {
-    return translation.length != 0 &&
-           std::memchr(translation.bytes, '\0', translation.length) != nullptr;
+bool has_forms(std::string_view translation) {
+    return !translation.empty() &&
+           std::memchr(translation.data(), '\0', translation.size()) != nullptr;
 }
 
 }  // namespace
@@ -36,14 +38,16 @@ bool lay_out_forms(const string_table& translations, const string_layout& layout
     uint64_t form_count = 0;
     uint64_t bytes = 0;
     for (uint32_t i = 0; i < translations.count; ++i) {
-        if (!has_forms(translations.entries[i])) continue;
-        each_form(translations.entries[i], [&](const char*, uint32_t length) {
+        std::string_view translation = text_of(translations, i);
+        if (!has_forms(translation)) continue;
+        each_form(translation, [&](const char*, uint32_t length) {
             ++form_count;
             bytes += laid_out_size(length, layout);
         });
     }
     if (form_count == 0) return true;
-    if (form_count > UINT32_MAX - 1 || bytes > SIZE_MAX) return false;
+    // Offsets into the block are 32-bit.
+    if (form_count > UINT32_MAX - 1 || bytes > UINT32_MAX) return false;
     forms.first = static_cast<uint32_t*>(std::calloc(translations.count, sizeof(uint32_t)));
     forms.count = static_cast<uint8_t*>(std::calloc(translations.count, sizeof(uint8_t)));
     forms.forms = static_cast<catalog_entry*>(std::malloc(sizeof(catalog_entry) * form_count));
@@ -53,20 +57,24 @@ bool lay_out_forms(const string_table& translations, const string_layout& layout
         release_translation_forms(forms);
         return false;
     }
+    forms.form_count = static_cast<uint32_t>(form_count);
+    forms.block_size = static_cast<uint32_t>(bytes);
     uint32_t next_form = 0;
     char* at = forms.block;
     for (uint32_t i = 0; i < translations.count; ++i) {
-        if (!has_forms(translations.entries[i])) continue;
+        std::string_view translation = text_of(translations, i);
+        if (!has_forms(translation)) continue;
         forms.first[i] = next_form + 1;
         uint32_t count = 0;
-        each_form(translations.entries[i], [&](const char* text, uint32_t length) {
+        each_form(translation, [&](const char* text, uint32_t length) {
             ++count;
             if (length == 0) {
-                forms.forms[next_form++] = catalog_entry{0, no_bytes};
+                forms.forms[next_form++] = catalog_entry{0, 0};
                 return;
             }
+            const char* placed = place_string(at, text, length, layout);
             forms.forms[next_form++] =
-                catalog_entry{length, place_string(at, text, length, layout)};
+                catalog_entry{length, static_cast<uint32_t>(placed - forms.block)};
             at += laid_out_size(length, layout);
         });
         forms.count[i] = static_cast<uint8_t>(count < 255 ? count : 255);
@@ -82,11 +90,13 @@ void release_translation_forms(translation_forms& forms) noexcept {
     forms = translation_forms{};
 }
 
-catalog_entry form_of(const translation_forms& forms, const catalog_entry* translations,
-                      int32_t entry, uint32_t form) noexcept {
-    if (forms.first == nullptr || forms.first[entry] == 0) return translations[entry];
+std::string_view form_of(const translation_forms& forms, const catalog_entry* translations,
+                         const char* block, int32_t entry, uint32_t form) noexcept {
+    if (forms.first == nullptr || forms.first[entry] == 0) {
+        return text_of(block, translations[entry]);
+    }
     const catalog_entry* first = forms.forms + (forms.first[entry] - 1);
-    return form < forms.count[entry] ? first[form] : first[0];
+    return text_of(forms.block, form < forms.count[entry] ? first[form] : first[0]);
 }
 
 }  // namespace qz

@@ -75,12 +75,12 @@ void check_table_matches_file(const string_table& table, const uint8_t* data, si
         fuzz_check(entry.length == length, "stored length is the descriptor's");
         fuzz_check(uint64_t{offset} + length <= size, "accepted strings lie inside the file");
         if (length == 0) continue;
-        fuzz_check(std::memcmp(entry.bytes, data + offset, length) == 0,
-                   "stored bytes are the file's");
+        const char* bytes = start_of(table, i);
+        fuzz_check(std::memcmp(bytes, data + offset, length) == 0, "stored bytes are the file's");
         if (header_size != 0) {
-            fuzz_check(entry.bytes[length] == '\0', "a laid-out string ends in a NUL");
+            fuzz_check(bytes[length] == '\0', "a laid-out string ends in a NUL");
             uint32_t stored = 0;
-            std::memcpy(&stored, entry.bytes - header_size, sizeof stored);
+            std::memcpy(&stored, bytes - header_size, sizeof stored);
             fuzz_check(stored == length, "its header was written");
         }
     }
@@ -91,7 +91,8 @@ bool bytewise_sorted(const string_table& table) {
         const catalog_entry& a = table.entries[i - 1];
         const catalog_entry& b = table.entries[i];
         uint32_t common = a.length < b.length ? a.length : b.length;
-        int order = common == 0 ? 0 : std::memcmp(a.bytes, b.bytes, common);
+        int order =
+            common == 0 ? 0 : std::memcmp(table.block + a.offset, table.block + b.offset, common);
         if (order > 0 || (order == 0 && a.length > b.length)) return false;
     }
     return true;
@@ -118,23 +119,23 @@ const char* qzgettext_answer(lookup_tables tables, const char* key, uint32_t len
 // from the exact one, or a plural entry: its first form); null for none.
 const char* expected_answer(const lookup_tables& tables, const char* key, uint32_t length) {
     int32_t entry = find_exact(tables, key, length);
-    if (entry >= 0) return start_of(tables.translations[entry]);
+    if (entry >= 0) return whole_translation(tables, entry).data();
     if (length != 0 && std::memchr(key, '\0', length) != nullptr) return nullptr;
     entry = find_by_singular(tables, key, length);
     if (entry < 0) return nullptr;
-    return start_of(tables.msgids[entry].length == length ? tables.translations[entry]
-                                                          : translation_form(tables, entry, 0));
+    return tables.msgids[entry].length == length ? whole_translation(tables, entry).data()
+                                                 : translation_form(tables, entry, 0).data();
 }
 
 // The singular of a plural msgid as qzgettext's key: in a sorted table,
 // the equal msgid's translation where there is one, else the first form of
 // an entry with that singular.
-void check_singular_key(const lookup_tables& tables, const catalog_entry& msgid, bool sorted) {
-    const void* nul = msgid.length == 0 ? nullptr : std::memchr(msgid.bytes, '\0', msgid.length);
+void check_singular_key(const lookup_tables& tables, std::string_view msgid, bool sorted) {
+    const void* nul = msgid.empty() ? nullptr : std::memchr(msgid.data(), '\0', msgid.size());
     if (nul == nullptr) return;
-    auto length = static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.bytes);
-    const char* reached = qzgettext_answer(tables, msgid.bytes, length);
-    fuzz_check(reached == expected_answer(tables, msgid.bytes, length),
+    auto length = static_cast<uint32_t>(static_cast<const char*>(nul) - msgid.data());
+    const char* reached = qzgettext_answer(tables, msgid.data(), length);
+    fuzz_check(reached == expected_answer(tables, msgid.data(), length),
                "a singular gives the equal msgid's translation, else its entry's first form");
     if (sorted) fuzz_check(reached != nullptr, "a sorted table finds each of its singulars");
 }
@@ -143,31 +144,32 @@ void check_singular_key(const lookup_tables& tables, const catalog_entry& msgid,
 // the lookups stay inside the table and answer only with an equal entry.
 void check_lookups(const lookup_tables& tables, bool sorted) {
     for (uint32_t i = 0; i < tables.count; ++i) {
-        const catalog_entry& msgid = tables.msgids[i];
-        int32_t found = find_exact(tables, msgid.bytes, msgid.length);
-        int32_t searched = find_message(msgid.bytes, msgid.length, tables.count, tables.msgids);
+        const std::string_view text = text_of(tables.msgid_block, tables.msgids[i]);
+        const char* bytes = text.data();
+        const auto length = static_cast<uint32_t>(text.size());
+        int32_t found = find_exact(tables, bytes, length);
+        int32_t searched =
+            find_message(bytes, length, tables.count, tables.msgids, tables.msgid_block);
         if (tables.index != nullptr)
             fuzz_check(found == searched, "the index answers as the search");
-        check_singular_key(tables, msgid, sorted);
+        check_singular_key(tables, text, sorted);
         // qzgettext's way, through the slot to the translation.
-        const char* reached = qzgettext_answer(tables, msgid.bytes, msgid.length);
+        const char* reached = qzgettext_answer(tables, bytes, length);
         if (found == -1) {
             fuzz_check(!sorted, "a sorted table finds each of its msgids");
             // Out of order, the singular search may find what the exact one missed.
-            fuzz_check(reached == expected_answer(tables, msgid.bytes, msgid.length),
+            fuzz_check(reached == expected_answer(tables, bytes, length),
                        "qzgettext's way finds no more");
             continue;
         }
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
                    "lookup inside the table");
-        fuzz_check(reached == start_of(tables.translations[found]),
+        fuzz_check(reached == whole_translation(tables, found).data(),
                    "qzgettext's way reaches the entry's translation");
-        fuzz_check(tables.msgids[found].length == msgid.length &&
-                       (msgid.length == 0 ||
-                        std::memcmp(tables.msgids[found].bytes, msgid.bytes, msgid.length) == 0),
+        fuzz_check(text_of(tables.msgid_block, tables.msgids[found]) == text,
                    "lookup answers an equal msgid");
-        catalog_entry form = translation_form(tables, found, 1);
-        fuzz_check(form.length <= tables.translations[found].length,
+        std::string_view form = translation_form(tables, found, 1);
+        fuzz_check(form.size() <= tables.translations[found].length,
                    "a form is no longer than its translation");
     }
 }
@@ -235,7 +237,7 @@ void convert_alone(const char* target) {
                        contents.translations.count == translations.size(),
                    "an unconverted catalog keeps its entries");
         for (size_t i = 0; i < msgids.size(); ++i) {
-            fuzz_check(contents.translations.entries[i].bytes == translations[i].bytes &&
+            fuzz_check(contents.translations.entries[i].offset == translations[i].offset &&
                            contents.translations.entries[i].length == translations[i].length,
                        "an unconverted catalog keeps its translations");
         }
@@ -248,7 +250,10 @@ void convert_alone(const char* target) {
     size_t read = 0;
     for (uint32_t i = 0; i < kept; ++i) {
         const catalog_entry& msgid = contents.msgids.entries[i];
-        while (read < msgids.size() && msgids[read].bytes != msgid.bytes) ++read;
+        while (read < msgids.size() &&
+               (msgids[read].offset != msgid.offset || msgids[read].length != msgid.length)) {
+            ++read;
+        }
         fuzz_check(read < msgids.size() && msgids[read].length == msgid.length,
                    "the msgids kept are those read, in their order");
         const catalog_entry& text = contents.translations.entries[i];
@@ -256,12 +261,13 @@ void convert_alone(const char* target) {
                    "a converted text is at most four times as long");
         ++read;
         if (text.length == 0) continue;
+        const char* bytes = start_of(contents.translations, i);
         uint32_t stored = 0;
-        std::memcpy(&stored, text.bytes - 24, sizeof stored);
-        fuzz_check(stored == text.length && text.bytes[text.length] == '\0',
+        std::memcpy(&stored, bytes - 24, sizeof stored);
+        fuzz_check(stored == text.length && bytes[text.length] == '\0',
                    "a converted text is laid out");
         if (std::strcmp(target, "UTF-8") == 0) {
-            fuzz_check(qzplat::utf8_to_utf16(text.bytes, text.length, nullptr, true) !=
+            fuzz_check(qzplat::utf8_to_utf16(bytes, text.length, nullptr, true) !=
                            qzplat::conversion_refused,
                        "a text converted to UTF-8 is well-formed");
         }
@@ -290,8 +296,7 @@ void select_after_fixed(size_t size) {
     lookup_tables fixed_tables = tables_of(*fixed.selected);
     fuzz_check(fixed_tables.count == fixed_messages.size(), "the first language keeps its msgids");
     int32_t open = find_exact(fixed_tables, "Open", 4);
-    fuzz_check(open >= 0 && fixed_tables.translations[open].length == 6 &&
-                   std::memcmp(fixed_tables.translations[open].bytes, "Offnen", 6) == 0,
+    fuzz_check(open >= 0 && whole_translation(fixed_tables, open) == "Offnen",
                "the first language still translates");
     release_catalog(fixed.selected);
     release_catalog(fuzzed.selected);

@@ -41,8 +41,7 @@ std::string translated(const locale_selection& selection, const std::string& msg
     lookup_tables tables = tables_of(*selection.selected);
     int32_t found = find_exact(tables, msgid.data(), static_cast<uint32_t>(msgid.size()));
     if (found < 0) return msgid;
-    const catalog_entry& entry = tables.translations[found];
-    return std::string(entry.bytes, entry.length);
+    return std::string(whole_translation(tables, found));
 }
 
 // The registry's mutex, telling how long each thread waited to take it and

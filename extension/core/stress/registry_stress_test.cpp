@@ -230,8 +230,7 @@ private:
                 record_.fail(what + ": not found: " + id);
                 continue;
             }
-            const catalog_entry& entry = tables.translations[found];
-            std::string got(entry.bytes, entry.length);
+            std::string got(whole_translation(tables, found));
             if (got != translation_of(c.name, c.directory, c.domain, id)) {
                 record_.fail(what + ": " + id + " -> " + got);
             }
@@ -431,8 +430,7 @@ TEST(RegistryStress, CatalogsReplacedWhileRequestsTranslateAreFreedWhenReleased)
                         fail("missing " + id);
                         continue;
                     }
-                    const catalog_entry& entry = tables.translations[found];
-                    std::string got(entry.bytes, entry.length);
+                    std::string got(whole_translation(tables, found));
                     std::string seen = got.substr(0, 2);
                     if (version.empty()) version = seen;
                     if (seen != version || got != seen + " " + id) fail("mixed: " + got);

@@ -67,10 +67,11 @@ void expect_laid_out(const string_table& translations) {
     for (uint32_t i = 0; i < translations.count; ++i) {
         const catalog_entry& entry = translations.entries[i];
         if (entry.length == 0) continue;
+        const char* bytes = start_of(translations, i);
         uint32_t recorded = 0;
-        std::memcpy(&recorded, entry.bytes - 24, sizeof recorded);
+        std::memcpy(&recorded, bytes - 24, sizeof recorded);
         EXPECT_EQ(recorded, entry.length);
-        EXPECT_EQ(entry.bytes[entry.length], '\0');
+        EXPECT_EQ(bytes[entry.length], '\0');
     }
 }
 
@@ -173,7 +174,7 @@ TEST_F(codeset_catalogs, UnconvertibleTranslationsAreDroppedWithTheirMsgids) {
     EXPECT_EQ(file.msgids(), (strings{"", "a", "c", "e", "f"}));
     EXPECT_EQ(file.translations(),
               (strings{header_naming("EUC-JP"), "\xe9\x96\x8b", "ok", "", "\xe3\x81\x8f"}));
-    EXPECT_EQ(file.contents.translations.entries[3].bytes, no_bytes);
+    EXPECT_EQ(start_of(file.contents.translations, 3), no_bytes);
     expect_laid_out(file.contents.translations);
 }
 

@@ -30,8 +30,7 @@ struct chain_fixture : selection_fixture {
             lookup_tables tables = tables_of(*c);
             int32_t found = find_exact(tables, msgid.data(), static_cast<uint32_t>(msgid.size()));
             if (found >= 0) {
-                return std::string(tables.translations[found].bytes,
-                                   tables.translations[found].length);
+                return std::string(whole_translation(tables, found));
             }
         }
         return msgid;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "find_message.h"
+#include "text_table.h"
 
 using namespace qz;
 
@@ -16,20 +17,17 @@ namespace {
 // table finds a guard and returns an index out of range.
 struct guarded_table {
     std::vector<std::string> texts;
-    std::vector<catalog_entry> entries;
 
-    explicit guarded_table(std::vector<std::string> sorted) : texts(std::move(sorted)) {
-        entries.resize(texts.size() + 2);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            entries[i + 1] = catalog_entry{static_cast<uint32_t>(texts[i].size()), texts[i].data()};
-        }
-    }
+    explicit guarded_table(std::vector<std::string> sorted) : texts(std::move(sorted)) {}
 
     int32_t find(const std::string& key) {
-        entries.front() = catalog_entry{static_cast<uint32_t>(key.size()), key.data()};
-        entries.back() = entries.front();
+        text_table table;
+        table.add(key);
+        for (const std::string& text : texts) table.add(text);
+        table.add(key);
         return find_message(key.data(), static_cast<uint32_t>(key.size()),
-                            static_cast<uint32_t>(texts.size()), entries.data() + 1);
+                            static_cast<uint32_t>(texts.size()), table.entries.data() + 1,
+                            table.block.data());
     }
 };
 
@@ -55,8 +53,8 @@ TEST(FindMessage, ExactMatchesOnlyOverSmallTable) {
 }
 
 TEST(FindMessage, EmptyTableIsNeverRead) {
-    EXPECT_EQ(find_message("a", 1, 0, nullptr), -1);
-    EXPECT_EQ(find_message("", 0, 0, nullptr), -1);
+    EXPECT_EQ(find_message("a", 1, 0, nullptr, nullptr), -1);
+    EXPECT_EQ(find_message("", 0, 0, nullptr, nullptr), -1);
 }
 
 TEST(FindMessage, OneEntryTableFindsOnlyThatEntry) {

@@ -39,7 +39,7 @@ std::string translate(const locale_selection& s, const std::string& key) {
     if (s.selected == nullptr) return key;
     lookup_tables tables = tables_of(*s.selected);
     int32_t i = find_exact(tables, key.data(), static_cast<uint32_t>(key.size()));
-    return i < 0 ? key : std::string(tables.translations[i].bytes, tables.translations[i].length);
+    return i < 0 ? key : std::string(whole_translation(tables, i));
 }
 
 // A selection that may run out of heap: by a refusal reported as index 0,

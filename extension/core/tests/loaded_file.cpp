@@ -13,20 +13,20 @@ int loaded_file::load(const std::string& directory, const std::string& domain,
     return qz::read_mo_file(file, layout, contents, detail);
 }
 
-std::vector<std::string> loaded_file::msgids() const {
-    return table_texts(contents.msgids.entries, contents.msgids.count);
-}
+std::vector<std::string> loaded_file::msgids() const { return table_texts(contents.msgids); }
 
 std::vector<std::string> loaded_file::translations() const {
-    return table_texts(contents.translations.entries, contents.translations.count);
+    return table_texts(contents.translations);
 }
 
-std::string entry_text(const qz::catalog_entry& entry) {
-    return entry.length == 0 ? std::string() : std::string(entry.bytes, entry.length);
+std::string entry_text(const char* block, const qz::catalog_entry& entry) {
+    return entry_text(qz::text_of(block, entry));
 }
 
-std::vector<std::string> table_texts(const qz::catalog_entry* table, uint32_t count) {
+std::string entry_text(std::string_view text) { return std::string(text); }
+
+std::vector<std::string> table_texts(const qz::string_table& table) {
     std::vector<std::string> texts;
-    for (uint32_t i = 0; i < count; ++i) texts.push_back(entry_text(table[i]));
+    for (uint32_t i = 0; i < table.count; ++i) texts.push_back(entry_text(qz::text_of(table, i)));
     return texts;
 }

@@ -26,5 +26,6 @@ struct loaded_file {
     std::vector<std::string> translations() const;
 };
 
-std::string entry_text(const qz::catalog_entry& entry);
-std::vector<std::string> table_texts(const qz::catalog_entry* table, uint32_t count);
+std::string entry_text(const char* block, const qz::catalog_entry& entry);
+std::string entry_text(std::string_view text);
+std::vector<std::string> table_texts(const qz::string_table& table);

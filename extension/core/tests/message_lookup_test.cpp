@@ -5,6 +5,7 @@
 
 #include "message_lookup.h"
 #include "selection_fixture.h"
+#include "text_table.h"
 #include "translation_forms.h"
 
 using namespace qz;
@@ -13,27 +14,20 @@ namespace {
 
 // The translations as a table, their forms laid out without a header.
 struct forms_of {
-    std::vector<std::string> texts;
-    std::vector<catalog_entry> entries;
+    text_table translations;
     translation_forms forms;
     bool laid_out;
 
-    explicit forms_of(std::vector<std::string> translations) : texts(std::move(translations)) {
-        for (const std::string& text : texts) {
-            entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()), text.data()});
-        }
-        string_table table;
-        table.entries = entries.data();
-        table.count = static_cast<uint32_t>(entries.size());
-        laid_out = lay_out_forms(table, string_layout{}, forms);
+    explicit forms_of(std::vector<std::string> texts) : translations(std::move(texts)) {
+        laid_out = lay_out_forms(translations.view(), string_layout{}, forms);
     }
     ~forms_of() { release_translation_forms(forms); }
     forms_of(const forms_of&) = delete;
     forms_of& operator=(const forms_of&) = delete;
 
     std::string form(int32_t entry, uint32_t which) const {
-        catalog_entry chosen = form_of(forms, entries.data(), entry, which);
-        return std::string(chosen.bytes, chosen.length);
+        return std::string(
+            form_of(forms, translations.entries.data(), translations.block.data(), entry, which));
     }
 };
 
@@ -122,9 +116,8 @@ TEST_F(selection_fixture, FirstFormOfTheEntryWithThatSingular) {
                             singular.data(), length);
         if (found == nullptr) return "(none)";
         int32_t entry = find_by_singular(tables, singular.data(), length);
-        EXPECT_EQ(found, start_of(translation_form(tables, entry, 0)));
-        return found == no_bytes ? ""
-                                 : std::string(found, translation_form(tables, entry, 0).length);
+        EXPECT_EQ(found, translation_form(tables, entry, 0).data());
+        return found == no_bytes ? "" : std::string(translation_form(tables, entry, 0));
     };
     EXPECT_EQ(first_form("ctx\x04item"), "Ding");
     EXPECT_EQ(first_form("ctx\x04Open"), "Auf");

@@ -164,12 +164,13 @@ TEST(LoadCatalog, TranslationsTakeTheLayoutsHeaders) {
         for (uint32_t i = 0; i < file.contents.translations.count; ++i) {
             const catalog_entry& entry = file.contents.translations.entries[i];
             if (entry.length == 0) continue;
-            auto address = reinterpret_cast<uintptr_t>(entry.bytes);
+            const char* placed = start_of(file.contents.translations, i);
+            auto address = reinterpret_cast<uintptr_t>(placed);
             EXPECT_EQ(address % 8, 0u) << i;
-            EXPECT_EQ(entry.bytes[entry.length], '\0') << i;
+            EXPECT_EQ(placed[entry.length], '\0') << i;
             recorded_header expected{};
-            record_header(&expected, entry.bytes, entry.length);
-            const auto* header = reinterpret_cast<const recorded_header*>(entry.bytes - 16);
+            record_header(&expected, placed, entry.length);
+            const auto* header = reinterpret_cast<const recorded_header*>(placed - 16);
             EXPECT_EQ(header->length, expected.length) << i;
             EXPECT_EQ(header->checksum, expected.checksum) << i;
         }
@@ -304,13 +305,13 @@ TEST(LoadCatalog, OverlappingStringsCostNoMoreThanTheFile) {
     loaded_file file;
     ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok);
 
-    const catalog_entry* table = file.contents.translations.entries;
-    const char* low = table[0].bytes;
-    const char* high = table[0].bytes + table[0].length;
+    const string_table& table = file.contents.translations;
+    const char* low = start_of(table, 0);
+    const char* high = low + table.entries[0].length;
     for (uint32_t i = 0; i < 200; ++i) {
-        ASSERT_EQ(entry_text(table[i]), std::string(4000, 't'));
-        low = std::min(low, table[i].bytes);
-        high = std::max(high, table[i].bytes + table[i].length);
+        ASSERT_EQ(entry_text(text_of(table, i)), std::string(4000, 't'));
+        low = std::min(low, start_of(table, i));
+        high = std::max(high, start_of(table, i) + table.entries[i].length);
     }
     EXPECT_LE(static_cast<size_t>(high - low), bytes.size());
 }
@@ -320,21 +321,20 @@ TEST(LoadCatalog, PackedStringsTakeTheirOwnLengthsOnly) {
     dir.write_catalog("de", "ui", write_mo(three_messages));
     loaded_file file;
     ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok);
-    for (int table = 0; table < 2; ++table) {
-        const catalog_entry* entries =
-            table == 0 ? file.contents.msgids.entries : file.contents.translations.entries;
+    for (int which = 0; which < 2; ++which) {
+        const string_table& table = which == 0 ? file.contents.msgids : file.contents.translations;
         size_t total = 0;
         const char* low = nullptr;
         const char* high = nullptr;
         for (uint32_t i = 0; i < 3; ++i) {
-            if (entries[i].length == 0) continue;
-            total += entries[i].length;
-            if (low == nullptr || entries[i].bytes < low) low = entries[i].bytes;
-            if (high == nullptr || entries[i].bytes + entries[i].length > high) {
-                high = entries[i].bytes + entries[i].length;
-            }
+            uint32_t length = table.entries[i].length;
+            if (length == 0) continue;
+            total += length;
+            const char* bytes = start_of(table, i);
+            if (low == nullptr || bytes < low) low = bytes;
+            if (high == nullptr || bytes + length > high) high = bytes + length;
         }
-        EXPECT_EQ(static_cast<size_t>(high - low), total) << "table " << table;
+        EXPECT_EQ(static_cast<size_t>(high - low), total) << "table " << which;
     }
 }
 
@@ -359,17 +359,17 @@ mo_bytes with_strings_placed(const std::vector<mo_message>& messages,
 }
 
 // Each table's block holds exactly its strings, one after another.
-void expect_packed(const catalog_entry* table, uint32_t count) {
+void expect_packed(const string_table& table) {
     size_t total = 0;
     const char* low = nullptr;
     const char* high = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (table[i].length == 0) continue;
-        total += table[i].length;
-        if (low == nullptr || table[i].bytes < low) low = table[i].bytes;
-        if (high == nullptr || table[i].bytes + table[i].length > high) {
-            high = table[i].bytes + table[i].length;
-        }
+    for (uint32_t i = 0; i < table.count; ++i) {
+        uint32_t length = table.entries[i].length;
+        if (length == 0) continue;
+        total += length;
+        const char* bytes = start_of(table, i);
+        if (low == nullptr || bytes < low) low = bytes;
+        if (high == nullptr || bytes + length > high) high = bytes + length;
     }
     EXPECT_EQ(static_cast<size_t>(high - low), total);
 }
@@ -398,8 +398,8 @@ TEST(LoadCatalog, StringsInAnyPlaceOfTheFileAreReadAndPacked) {
         ASSERT_EQ(file.load(dir.path(), "ui", "de"), load_ok) << file.detail;
         EXPECT_EQ(file.msgids(), msgids_of(messages));
         EXPECT_EQ(file.translations(), msgstrs_of(messages));
-        expect_packed(file.contents.msgids.entries, 4);
-        expect_packed(file.contents.translations.entries, 4);
+        expect_packed(file.contents.msgids);
+        expect_packed(file.contents.translations);
     }
 }
 
@@ -413,16 +413,18 @@ uint32_t nul_holders_of(const std::vector<std::string>& texts) {
 
 // A laid-out string: 8-aligned bytes after its header, then a NUL and zeros
 // up to the next multiple of 8, and the header its writer filled.
-void expect_laid_out(const catalog_entry& entry, uint32_t header_size) {
-    if (entry.length == 0) return;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(entry.bytes) % 8, 0u);
-    size_t room = (header_size + entry.length + 1 + 7) / 8 * 8 - header_size;
-    for (size_t i = entry.length; i < room; ++i) {
-        ASSERT_EQ(entry.bytes[i], '\0') << "byte " << i << " of " << entry.length;
+void expect_laid_out(std::string_view entry, uint32_t header_size) {
+    if (entry.empty()) return;
+    const char* bytes = entry.data();
+    auto length = static_cast<uint32_t>(entry.size());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % 8, 0u);
+    size_t room = (header_size + length + 1 + 7) / 8 * 8 - header_size;
+    for (size_t i = length; i < room; ++i) {
+        ASSERT_EQ(bytes[i], '\0') << "byte " << i << " of " << length;
     }
     recorded_header expected{};
-    record_header(&expected, entry.bytes, entry.length);
-    const auto* header = reinterpret_cast<const recorded_header*>(entry.bytes - header_size);
+    record_header(&expected, bytes, length);
+    const auto* header = reinterpret_cast<const recorded_header*>(bytes - header_size);
     EXPECT_EQ(header->length, expected.length);
     EXPECT_EQ(header->checksum, expected.checksum);
 }
@@ -484,10 +486,10 @@ TEST(LoadCatalog, StringsOfEveryLengthArriveWholeWhereverTheyLie) {
             EXPECT_EQ(file.translations(), msgstrs);
             EXPECT_EQ(file.contents.msgids.nul_holders, nul_holders_of(msgids));
             EXPECT_EQ(file.contents.translations.nul_holders, nul_holders_of(msgstrs));
-            expect_packed(file.contents.msgids.entries, static_cast<uint32_t>(n));
+            expect_packed(file.contents.msgids);
             for (uint32_t i = 0; i < n && header_size != 0; ++i) {
                 SCOPED_TRACE(i);
-                expect_laid_out(file.contents.translations.entries[i], header_size);
+                expect_laid_out(text_of(file.contents.translations, i), header_size);
             }
         }
     }

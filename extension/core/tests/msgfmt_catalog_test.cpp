@@ -42,19 +42,22 @@ const char po_text[] =
     "msgstr[1] \"%d \xe4\xb8\xaa\xe6\x96\x87\xe4\xbb\xb6s\"\n";
 
 std::string lookup(const loaded_file& file, const std::string& key) {
-    int32_t i = find_message(key.data(), static_cast<uint32_t>(key.size()),
-                             file.contents.msgids.count, file.contents.msgids.entries);
-    return i < 0 ? "<missing>" : entry_text(file.contents.translations.entries[i]);
+    int32_t i =
+        find_message(key.data(), static_cast<uint32_t>(key.size()), file.contents.msgids.count,
+                     file.contents.msgids.entries, file.contents.msgids.block);
+    return i < 0 ? "<missing>" : entry_text(text_of(file.contents.translations, i));
 }
 
 // Form `form` of the entry found by its singular, as ngettext finds it.
 std::string plural_lookup(const loaded_file& file, const std::string& singular, uint32_t form) {
     int32_t i = find_singular(singular.data(), static_cast<uint32_t>(singular.size()),
-                              file.contents.msgids.count, file.contents.msgids.entries);
+                              file.contents.msgids.count, file.contents.msgids.entries,
+                              file.contents.msgids.block);
     if (i < 0) return "<missing>";
     translation_forms forms;
     EXPECT_TRUE(lay_out_forms(file.contents.translations, string_layout{}, forms));
-    std::string text = entry_text(form_of(forms, file.contents.translations.entries, i, form));
+    std::string text = entry_text(form_of(forms, file.contents.translations.entries,
+                                          file.contents.translations.block, i, form));
     release_translation_forms(forms);
     return text;
 }

@@ -9,6 +9,7 @@
 
 #include "find_message.h"
 #include "msgid_index.h"
+#include "text_table.h"
 
 using namespace qz;
 
@@ -23,16 +24,14 @@ uint64_t times_33(const char* bytes, size_t length) {
 }
 
 struct indexed_table {
-    std::vector<std::string> texts;
-    std::vector<catalog_entry> entries;
+    text_table strings;
+    std::vector<std::string>& texts = strings.texts;
+    std::vector<catalog_entry>& entries = strings.entries;
     msgid_index* index = nullptr;
 
     explicit indexed_table(std::vector<std::string> in_order, msgid_hasher hasher = msgid_hash)
-        : texts(std::move(in_order)) {
-        for (const std::string& text : texts) {
-            entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()), text.data()});
-        }
-        index = build_msgid_index(entries.data(), static_cast<uint32_t>(entries.size()), hasher);
+        : strings(std::move(in_order)) {
+        index = build_msgid_index(entries.data(), strings.block.data(), strings.count(), hasher);
     }
     ~indexed_table() { release_msgid_index(index); }
     indexed_table(const indexed_table&) = delete;
@@ -40,7 +39,8 @@ struct indexed_table {
 
     int32_t searched(const std::string& key) const {
         return find_message(key.data(), static_cast<uint32_t>(key.size()),
-                            static_cast<uint32_t>(entries.size()), entries.data());
+                            static_cast<uint32_t>(entries.size()), entries.data(),
+                            strings.block.data());
     }
     int32_t indexed(const std::string& key) const {
         return find_indexed_message(*index, index->hasher(key.data(), key.size()), key.data(),
@@ -247,7 +247,8 @@ TEST(MsgidIndex, PluralEntriesAreFoundByTheirSingular) {
                                    std::string("menu\x04"
                                                "item")}) {
         EXPECT_EQ(find_singular(key.data(), static_cast<uint32_t>(key.size()),
-                                static_cast<uint32_t>(table.entries.size()), table.entries.data()),
+                                static_cast<uint32_t>(table.entries.size()), table.entries.data(),
+                                table.strings.block.data()),
                   singular(key))
             << key;
     }
@@ -312,16 +313,16 @@ TEST(MsgidIndex, ACountOfPluralEntriesGivenBuildsTheSameSlots) {
         std::string text = "message " + std::to_string(i);
         texts.push_back(i % 7 == 0 ? text + std::string(1, '\0') + text + "s" : text);
     }
-    texts = sorted_unique(texts);
-    std::vector<catalog_entry> entries;
+    text_table table(sorted_unique(texts));
     uint32_t plural_entries = 0;
-    for (const std::string& text : texts) {
-        entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()), text.data()});
+    for (const std::string& text : table.texts) {
         if (text.find('\0') != std::string::npos) ++plural_entries;
     }
-    const auto count = static_cast<uint32_t>(entries.size());
-    msgid_index* counted = build_msgid_index(entries.data(), count, msgid_hash);
-    msgid_index* told = build_msgid_index(entries.data(), count, msgid_hash, plural_entries);
+    const catalog_entry* entries = table.entries.data();
+    const char* block = table.block.data();
+    const uint32_t count = table.count();
+    msgid_index* counted = build_msgid_index(entries, block, count, msgid_hash);
+    msgid_index* told = build_msgid_index(entries, block, count, msgid_hash, plural_entries);
     ASSERT_NE(counted, nullptr);
     ASSERT_NE(told, nullptr);
     ASSERT_EQ(told->slot_count, counted->slot_count);
@@ -335,7 +336,7 @@ TEST(MsgidIndex, ACountOfPluralEntriesGivenBuildsTheSameSlots) {
     }
     release_msgid_index(told);
     release_msgid_index(counted);
-    EXPECT_EQ(build_msgid_index(entries.data(), count, msgid_hash, plural_entries - 1), nullptr);
+    EXPECT_EQ(build_msgid_index(entries, block, count, msgid_hash, plural_entries - 1), nullptr);
 }
 
 // A slot's length word carries the alias flag in its top bit, so a key of

@@ -10,23 +10,24 @@ using namespace qz;
 namespace {
 
 // A msgid table over `texts`, packed back to back in one block as the loader
-// keeps it, or each string in memory of its own.
+// keeps it, or each string apart from the others, in reverse order with a
+// byte between them, as a table of overlapping strings may hold them.
 struct msgid_strings {
     std::string block;
-    std::vector<std::string> apart;
     std::vector<catalog_entry> entries;
     string_table table;
 
-    msgid_strings(const std::vector<std::string>& texts, bool packed) : apart(texts) {
-        for (const std::string& text : texts) block += text;
-        size_t at = 0;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const char* bytes = packed ? block.data() + at : apart[i].data();
-            entries.push_back(catalog_entry{static_cast<uint32_t>(texts[i].size()),
-                                            texts[i].empty() ? no_bytes : bytes});
-            at += texts[i].size();
+    msgid_strings(const std::vector<std::string>& texts, bool packed) {
+        entries.resize(texts.size());
+        for (size_t n = 0; n < texts.size(); ++n) {
+            size_t i = packed ? n : texts.size() - 1 - n;
+            entries[i] = catalog_entry{static_cast<uint32_t>(texts[i].size()),
+                                       static_cast<uint32_t>(block.size())};
+            block += texts[i];
+            if (!packed) block += '|';
         }
         table.entries = entries.data();
+        table.block = block.empty() ? nullptr : &block[0];
         table.count = static_cast<uint32_t>(entries.size());
     }
 };

@@ -17,21 +17,22 @@ std::string selection_fixture::translate(const std::string& msgid) const {
     auto length = static_cast<uint32_t>(msgid.size());
     // As gettext() answers: the equal msgid's translation, else for a key
     // without a NUL the first form of the plural entry with that singular.
-    const qz::catalog_entry* answer = nullptr;
-    qz::catalog_entry form{};
+    bool found = false;
+    std::string_view answer;
     int32_t i = qz::find_exact(tables, msgid.data(), length);
     if (i >= 0) {
-        answer = &tables.translations[i];
+        answer = qz::whole_translation(tables, i);
+        found = true;
     } else if (msgid.find('\0') == std::string::npos) {
         int32_t plural = qz::find_by_singular(tables, msgid.data(), length);
         if (plural >= 0) {
-            form = qz::translation_form(tables, plural, 0);
-            answer = &form;
+            answer = qz::translation_form(tables, plural, 0);
+            found = true;
         }
     }
     // qzgettext's ways, through the slot to the translation, through the
     // index's entries, and by binary search, reach the same bytes.
-    const char* expected = answer == nullptr ? nullptr : qz::start_of(*answer);
+    const char* expected = found ? answer.data() : nullptr;
     uint64_t hash = tables.index != nullptr ? tables.index->hasher(msgid.data(), msgid.size()) : 0;
     EXPECT_EQ(qz::find_translation(tables, hash, msgid.data(), length), expected) << msgid;
     tables.slot_translations = nullptr;
@@ -40,6 +41,6 @@ std::string selection_fixture::translate(const std::string& msgid) const {
     tables.index = nullptr;
     EXPECT_EQ(qz::find_translation(tables, 0, msgid.data(), length), expected)
         << msgid << " by binary search";
-    if (answer == nullptr) return msgid;
-    return answer->length == 0 ? std::string() : std::string(answer->bytes, answer->length);
+    if (!found) return msgid;
+    return std::string(answer);
 }

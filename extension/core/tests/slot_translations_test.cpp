@@ -17,12 +17,10 @@ struct packed_table {
     string_table table;
 
     explicit packed_table(const std::vector<std::string>& texts) {
-        for (const std::string& text : texts) block += text;
-        size_t at = 0;
         for (const std::string& text : texts) {
             entries.push_back(catalog_entry{static_cast<uint32_t>(text.size()),
-                                            text.empty() ? no_bytes : block.data() + at});
-            at += text.size();
+                                            static_cast<uint32_t>(block.size())});
+            block += text;
         }
         table.entries = entries.data();
         table.block = block.empty() ? nullptr : &block[0];
