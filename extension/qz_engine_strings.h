@@ -2,6 +2,7 @@
 
 #include "qz_zend.h"
 #include "core/catalog_entry.h"
+#include "core/catalog_image.h"
 #include "core/string_table.h"
 
 // Catalog translations are laid out as the engine's own strings: a
@@ -11,6 +12,12 @@
 // It stays valid while the catalog lives, and the request that selected the
 // catalog holds it until the engine has destroyed the request's variables.
 qz::string_layout engine_string_layout();
+
+// What compiled catalog images of this module are written and read for:
+// this engine's strings (their header, flags and hash) and this build of
+// the engine and the module. An image of another PHP version, thread
+// safety or module version is not read.
+qz::image_build engine_image_build();
 
 // The engine's string hash, which it keeps with each of its strings: msgid
 // indexes keyed by it need no hashing of a key whose hash the engine knows.

@@ -16,6 +16,7 @@ cd "$qz_root"
 targets=(
   "qzfuzz_mo_loader|bin:qzfuzz_seeds mo"
   "qzfuzz_find_message|bin:qzfuzz_seeds find"
+  "qzfuzz_catalog_image|bin:qzfuzz_image_seeds"
   "qzfuzz_locale_chain|bin:qzfuzz_seeds chain"
   "qzfuzz_utf_conversion|bin:qzfuzz_seeds utf"
   "qzfuzz_plural_rule|dir:extension/core/fuzz/plural_seeds|-dict=extension/core/fuzz/plural.dict -max_len=3000"

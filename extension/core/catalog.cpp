@@ -14,7 +14,11 @@ std::atomic<int64_t> catalogs_alive{0};
 void release_msgids(msgid_table* table) noexcept {
     if (table->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     release_msgid_index(table->index);
-    release_string_table(table->strings);
+    if (table->image != nullptr) {
+        release_mapped_image(table->image);
+    } else {
+        release_string_table(table->strings);
+    }
     delete table;
 }
 
@@ -108,20 +112,37 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
     if (shared != nullptr && msgids->index != nullptr) {
         made->slot_translations = build_slot_translations(*msgids->index, made->translations);
     }
-    try {
-        lookup_tables tables = tables_of(*made);
-        int32_t header = find_exact(tables, "", 0);
-        plural_parse parsed = header < 0 ? parse_plural_forms(nullptr, 0)
-                                         : parse_plural_forms(start_of(tables.translation_block,
-                                                                       tables.translations[header]),
-                                                              tables.translations[header].length);
-        made->plural = parsed.rule;
-        if (parsed.fell_back) made->plural_problem = parsed.detail;
-    } catch (const std::bad_alloc&) {
+    if (!read_plural_rule(*made)) {
         release_catalog(made);
         return nullptr;
     }
     return made;
+}
+
+bool read_plural_rule(catalog& made) noexcept {
+    try {
+        lookup_tables tables = tables_of(made);
+        int32_t header = find_exact(tables, "", 0);
+        std::string_view text = header < 0 ? std::string_view() : whole_translation(tables, header);
+        plural_parse parsed = parse_plural_forms(header < 0 ? nullptr : text.data(), text.size());
+        made.plural = parsed.rule;
+        if (parsed.fell_back) made.plural_problem = parsed.detail;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void count_catalog_made() noexcept { catalogs_alive.fetch_add(1, std::memory_order_relaxed); }
+
+void retain_mapped_image(mapped_image* image) noexcept {
+    image->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release_mapped_image(mapped_image* image) noexcept {
+    if (image == nullptr || image->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (image->unmap != nullptr) image->unmap(image->base, image->size);
+    delete image;
 }
 
 void retain_catalog(catalog* held) noexcept {
@@ -131,9 +152,13 @@ void retain_catalog(catalog* held) noexcept {
 void release_catalog(catalog* held) noexcept {
     if (held == nullptr || held->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     release_msgids(held->msgids);
-    release_string_table(held->translations);
-    release_slot_translations(held->slot_translations);
-    release_translation_forms(held->forms);
+    if (held->image != nullptr) {
+        release_mapped_image(held->image);
+    } else {
+        release_string_table(held->translations);
+        release_slot_translations(held->slot_translations);
+        release_translation_forms(held->forms);
+    }
     delete held;
     catalogs_alive.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog_codeset.h"
 #include "file_identity.h"
 #include "mo_loader.h"
 #include "msgid_index.h"
@@ -13,12 +14,28 @@
 
 namespace qz {
 
+// A compiled catalog image mapped into memory, where the tables of the
+// catalogs made from it lie. Held by each catalog and msgid table that
+// reads from it; unmapped with the last of them.
+struct mapped_image {
+    std::atomic<uint32_t> references{1};
+    const unsigned char* base = nullptr;
+    uint64_t size = 0;
+    void (*unmap)(const unsigned char* base, uint64_t size) noexcept = nullptr;
+};
+
+void retain_mapped_image(mapped_image* image) noexcept;
+void release_mapped_image(mapped_image* image) noexcept;
+
 // A catalog's msgids and their index. Catalogs of one slot whose msgids are
 // byte for byte the same (languages translated equally far) share one.
 struct msgid_table {
     std::atomic<uint32_t> references{1};
     string_table strings;
     msgid_index* index = nullptr;  // null: searched with find_message
+    // Where the strings and the index's slots lie when they are an image's
+    // (then only the index's own record is the heap's); null: the heap.
+    mapped_image* image = nullptr;
 };
 
 // One loaded catalog file. Complete before anyone else can see it and never
@@ -32,6 +49,12 @@ struct catalog {
     uint32_t* slot_translations = nullptr;  // null: found through the index's entries
     translation_forms forms;                // of its plural translations
     file_identity identity;
+    // What converting its translations to the codeset asked for reported
+    // when its file was read, kept so that a catalog mapped from an image
+    // reports what the read reported.
+    codeset_report conversion;
+    // The image its tables (but its msgids') lie in; null: the heap.
+    mapped_image* image = nullptr;
     // The Plural-Forms rule of its header, and why it fell back to
     // n != 1 when it did (empty when the catalog's own rule serves).
     plural_rule plural;
@@ -53,6 +76,15 @@ struct catalog {
 // translations are laid out in `layout`, as the translations were.
 catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgid_table* shared,
                       msgid_hasher hasher, const string_layout& layout) noexcept;
+
+// Reads the catalog's Plural-Forms rule from its header (the translation
+// of the empty msgid) into `plural`, with `plural_problem` when it falls
+// back. false when the heap is exhausted.
+bool read_plural_rule(catalog& made) noexcept;
+
+// Counts a catalog made elsewhere than make_catalog (from an image), which
+// release_catalog counts off.
+void count_catalog_made() noexcept;
 
 // Whether two msgid tables hold the same strings in the same order.
 bool same_msgids(const string_table& a, const string_table& b) noexcept;
