@@ -17,6 +17,7 @@ ZEND_BEGIN_MODULE_GLOBALS(qzgettext)
     zend_ulong catalog_limit;  // bytes; 0: no limit
     bool locale_fallback;
     char* codeset;  // "": translations as stored
+    bool gettext_functions;  // PHP's gettext functions, setlocale(), putenv() served
 ZEND_END_MODULE_GLOBALS(qzgettext)
 // clang-format on
 

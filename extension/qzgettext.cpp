@@ -3,8 +3,10 @@
 
 #include "qz_functions.h"
 #include "qz_load_settings.h"
+#include "qz_locale_functions.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
+#include "qz_request_locale.h"
 #include "qz_settings.h"
 #include "qz_engine_strings.h"
 #include "qz_thread_state.h"
@@ -79,6 +81,9 @@ PHP_INI_BEGIN()
     // One for the process: catalogs are shared by every request.
     STD_PHP_INI_ENTRY("qzgettext.codeset", "", PHP_INI_SYSTEM, OnUpdateString, codeset,
                       zend_qzgettext_globals, qzgettext_globals)
+    // PHP's gettext functions, setlocale() and putenv() served per request.
+    STD_PHP_INI_BOOLEAN("qzgettext.gettextFunctions", "0", PHP_INI_SYSTEM, OnUpdateBool,
+                        gettext_functions, zend_qzgettext_globals, qzgettext_globals)
 PHP_INI_END()
 
 // Loads the configured languages of the configured directory and domain
@@ -120,6 +125,8 @@ static PHP_MINIT_FUNCTION(qzgettext) {
     thread_state_allocate();
     registry_mutex_create();
     REGISTER_INI_ENTRIES();
+    request_locale_startup();
+    if (QZG(gettext_functions)) locale_functions_take_over();
     preload_configured_catalogs();
     return SUCCESS;
 }
@@ -128,6 +135,8 @@ static PHP_MINIT_FUNCTION(qzgettext) {
 // engine started again in the same process starts afresh.
 static PHP_MSHUTDOWN_FUNCTION(qzgettext) {
     qz::clear_registry(the_registry);
+    locale_functions_give_back();
+    request_locale_shutdown();
     UNREGISTER_INI_ENTRIES();
     registry_mutex_destroy();
     thread_state_free();
@@ -139,6 +148,7 @@ static PHP_RINIT_FUNCTION(qzgettext) {
     ZEND_TSRMLS_CACHE_UPDATE();
 #endif
     thread_state_reset();
+    request_locale_activate();
     return SUCCESS;
 }
 
@@ -147,6 +157,7 @@ static PHP_RINIT_FUNCTION(qzgettext) {
 // stay held until the thread's next request (see thread_state::held).
 static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(qzgettext) {
     thread_state_release();
+    request_locale_deactivate();
     return SUCCESS;
 }
 

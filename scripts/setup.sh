@@ -12,4 +12,5 @@ qz_install_packages \
   g++-mingw-w64-x86-64-posix wine64 \
   composer python3-yaml \
   apache2-bin apache2-dev wrk curl \
-  coreutils dpkg tar libc-l10n libglib2.0-data  # real catalogs under /usr/share/locale
+  locales-all \
+  coreutils dpkg tar libc-l10n libglib2.0-data  # system locales; real catalogs under /usr/share/locale

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "qz_zend.h"
+
+// The locale of the running request, as gettext lookups read it, kept per
+// request instead of per process: what the request's own setlocale() and
+// putenv() calls set, over the process's locale and environment as they
+// were when the module started (in a build without threads, when the
+// request started: nothing else runs then).
+
+// The languages a gettext lookup of `category` (LC_MESSAGES, or another
+// LC_* constant given to dcgettext) uses in the current request, decided
+// as glibc decides it but per request: "C" when the category's locale is
+// "C" or "POSIX" (untranslated; LANGUAGE ignored), else LANGUAGE's list
+// when set and not empty, else the category's locale name. A text in
+// LANGUAGE syntax (names separated by ':'), owned by the request's state,
+// valid until the next setlocale()/putenv() of the request. "C" for a
+// category no lookup can read (LC_ALL, unknown numbers).
+std::string_view qz_request_languages(int category);
+
+// Changes whenever a setlocale() or putenv() of the request may have
+// changed any category's answer, and at every request start: entries
+// selected under another value select again.
+uint64_t qz_request_locale_generation();
+
+// Module start and stop; the state of each thread with it.
+void request_locale_startup();
+void request_locale_shutdown();
+
+// Request start, and the request's very end (its code and output done):
+// the thread's C locale goes back to the process's.
+void request_locale_activate();
+void request_locale_deactivate();
+
+// What PHP's setlocale() and putenv() do for the request, when the module
+// serves them (qz_locale_functions.cpp).
+
+// setlocale(category, NULL): the name of the thread's locale (the
+// process's until the request changes it), or null for an unknown category.
+const char* request_locale_name(zend_long category);
+
+// setlocale(category, name) for the request's thread alone: "" reads the
+// request's environment. The C library's answer (valid until the thread's
+// next locale call), or null when it refused the name or category.
+const char* request_setlocale(zend_long category, const char* name);
+
+// A name the C library refused by the whole call still selects catalogs:
+// translation needs no locale installed on the system.
+void request_setlocale_refused(zend_long category, std::string_view name);
+
+// putenv(assignment) succeeded.
+void request_putenv(std::string_view assignment);
