@@ -220,6 +220,7 @@ void request_locale_shutdown() {
 #endif
     delete the_process_locale;
     the_process_locale = nullptr;
+    qzplat::release_kept_locales();
 }
 
 void request_locale_activate() {

@@ -31,4 +31,9 @@ int _configthreadlocale(int how) noexcept;
 // valid until the thread's next setlocale call.
 const char* setlocale(int category, const char* name) noexcept;
 
+// The stand-in keeps the data of every locale a thread set, so that the
+// next thread to set one finds it loaded; this lets go of it (nothing on
+// Windows). Only while no thread has a locale of its own.
+void release_kept_locales() noexcept;
+
 }  // namespace qzplat

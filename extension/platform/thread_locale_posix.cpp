@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <mutex>
 
 #include "thread_locale.h"
 
@@ -51,6 +52,48 @@ struct own_locale {
     char* composite;  // the last composite answer
 };
 thread_local own_locale own;
+
+// glibc frees a locale's data with the last locale object that uses it,
+// and reads it from its files again at the next newlocale() (about 2 ms,
+// and a few bytes it never frees). A locale object per name, kept until
+// release_kept_locales(), holds the data of every category loaded under
+// that name. A plain list: nothing of it runs when the module is unloaded.
+struct kept_locale {
+    kept_locale* next;
+    locale_t locale;
+    int mask;
+    char name[1];  // the name's bytes follow
+};
+std::mutex kept_mutex;
+kept_locale* kept_locales;
+
+void keep_locale(int mask, const char* name) noexcept {
+    // The C locale's data is the library's own, never freed.
+    if (strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0) return;
+    std::lock_guard<std::mutex> lock(kept_mutex);
+    kept_locale* entry = kept_locales;
+    while (entry != nullptr && strcmp(entry->name, name) != 0) entry = entry->next;
+    if (entry != nullptr && (entry->mask & mask) == mask) return;
+    if (entry == nullptr) {
+        const size_t length = strlen(name);
+        entry = static_cast<kept_locale*>(malloc(sizeof(kept_locale) + length));
+        if (entry == nullptr) return;
+        entry->locale = newlocale(mask, name, static_cast<locale_t>(0));
+        if (entry->locale == nullptr) {
+            free(entry);
+            return;
+        }
+        entry->mask = mask;
+        memcpy(entry->name, name, length + 1);
+        entry->next = kept_locales;
+        kept_locales = entry;
+        return;
+    }
+    const locale_t more = newlocale(mask & ~entry->mask, name, entry->locale);
+    if (more == nullptr) return;
+    entry->locale = more;
+    entry->mask |= mask;
+}
 
 size_t category_index(int category) noexcept {
     for (size_t i = 0; i < category_count; ++i) {
@@ -141,6 +184,12 @@ bool named_before(const char* const* names, size_t index) noexcept {
     return false;
 }
 
+int every_category_mask() noexcept {
+    int mask = 0;
+    for (const category_entry& category : categories) mask |= category.mask;
+    return mask;
+}
+
 int mask_of_name(const char* const* names, size_t index) noexcept {
     int mask = 0;
     for (size_t j = index; j < category_count; ++j) {
@@ -165,9 +214,14 @@ bool install(const char* const* names) noexcept {
     locale_t work = duplocale(own.locale);
     for (size_t i = 0; work != nullptr && i < category_count; ++i) {
         if (names[i] == nullptr || named_before(names, i)) continue;
-        // A refused name leaves the base as it was.
-        const locale_t next = newlocale(mask_of_name(names, i), names[i], work);
-        if (next == nullptr) freelocale(work);
+        // A refused name leaves the base as it was. One name for every
+        // category needs no base: glibc then hands back its own "C" object
+        // and never frees the base it was given.
+        const int mask = mask_of_name(names, i);
+        const bool whole = mask == every_category_mask();
+        const locale_t next = newlocale(mask, names[i], whole ? static_cast<locale_t>(0) : work);
+        if (next == nullptr || whole) freelocale(work);
+        if (next != nullptr) keep_locale(mask, names[i]);
         work = next;
     }
     if (work == nullptr) {
@@ -245,6 +299,16 @@ int _configthreadlocale(int how) noexcept {
         return -1;
     }
     return previous;
+}
+
+void release_kept_locales() noexcept {
+    std::lock_guard<std::mutex> lock(kept_mutex);
+    while (kept_locales != nullptr) {
+        kept_locale* entry = kept_locales;
+        kept_locales = entry->next;
+        freelocale(entry->locale);
+        free(entry);
+    }
 }
 
 const char* setlocale(int category, const char* name) noexcept {

@@ -23,4 +23,6 @@ const char* setlocale(int category, const char* name) noexcept {
     return ::setlocale(category, name);
 }
 
+void release_kept_locales() noexcept {}
+
 }  // namespace qzplat

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -180,5 +183,34 @@ TEST(ThreadLocale, RefusedNamesChangeNothingAndDisablingFollowsTheProcessAgain) 
     EXPECT_EQ(formatted(0.5), "0,50");
     ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
 }
+
+// A server's requests each set locales and give them back: nothing may be
+// left behind (glibc's newlocale() of "C" for every category, given a base,
+// hands back its own object and leaks the base).
+#if defined(__GLIBC__)
+TEST(ThreadLocale, LocalesSetAgainAndAgainKeepTheHeapFlat) {
+    // Locales no other test sets for the process (glibc keeps those).
+    const char* names[] = {"it_IT.UTF-8", "es_ES.UTF-8", "C", "nl_NL.UTF-8", "en_US.UTF-8"};
+    for (const char* name : names) {
+        const locale_t probe = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+        if (probe == static_cast<locale_t>(0)) GTEST_SKIP() << "no " << name << " locale";
+        freelocale(probe);
+    }
+    auto requests = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            qzplat::_configthreadlocale(qzplat::enable_per_thread_locale);
+            ASSERT_NE(qzplat::setlocale(LC_ALL, names[i % 5]), nullptr);
+            ASSERT_NE(qzplat::setlocale(LC_NUMERIC, names[(i + 1) % 5]), nullptr);
+            qzplat::_configthreadlocale(qzplat::disable_per_thread_locale);
+        }
+    };
+    requests(30);
+    const size_t before = mallinfo2().uordblks;
+    requests(2000);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 4096) << "heap grew by " << after - before << " bytes";
+    qzplat::release_kept_locales();
+}
+#endif
 
 }  // namespace
