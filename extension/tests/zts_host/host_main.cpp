@@ -194,6 +194,10 @@ void late_thread(run_plan& plan, int thread, thread_result& result) {
 std::string ini_quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string engine_settings(const host_options& options, const run_grid& grid) {
+    std::string added;
+    for (const std::string& line : options.ini_lines) {
+        added += line + "\n";
+    }
     std::string preloaded;
     for (const std::string& language : grid.preloaded) {
         preloaded += (preloaded.empty() ? "" : ",") + language;
@@ -221,7 +225,8 @@ std::string engine_settings(const host_options& options, const run_grid& grid) {
            "output_buffering=0\n"
            "max_execution_time=0\n"
            "report_memleaks=1\n"
-           "variables_order=EGPCS\n";
+           "variables_order=EGPCS\n" +
+           added;
 }
 
 void print_usage(const char* when, const process_usage& use) {

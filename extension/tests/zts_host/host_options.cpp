@@ -91,6 +91,8 @@ int parse_host_options(int argc, char** argv, host_options& options) {
         } else if (option_value(argument, "--heap-growth-bytes", value) &&
                    read_count(value, 0, number)) {
             options.heap_growth_bytes = number;
+        } else if (option_value(argument, "--ini", value) && std::strchr(value, '=') != nullptr) {
+            options.ini_lines.push_back(value);
         } else if (std::strcmp(argument, "--leak-canary") == 0) {
             options.leak_canary = true;
         } else if (std::strcmp(argument, "--keep-module-loaded") == 0) {

@@ -10,6 +10,7 @@
 //   [--warmup-rounds=0] [--replace-rounds=0] [--replace-pause-ms=20]
 //   [--engine-runs=1] [--keep-module-loaded]
 //   [--resident-growth-kib=N] [--heap-growth-bytes=N] [--leak-canary]
+//   [--ini=<name>=<value>]...
 // Each of `threads` threads runs `warmup` requests, then memory is measured,
 // then requests up to `requests` in all (or for `seconds` when that is not
 // 0), and memory is measured again. Then `churn` threads start late, run a
@@ -38,6 +39,7 @@ struct host_options {
     long heap_growth_bytes = 65536;
     bool leak_canary = false;
     bool keep_module_loaded = false;
+    std::vector<std::string> ini_lines;
 };
 
 // Whether the run replaces catalog files while requests translate.

@@ -4,6 +4,7 @@
 // passes the thread and request numbers as QZ_THREAD and QZ_REQUEST.
 require_once __DIR__ . '/checks.inc';
 require_once __DIR__ . '/listings.inc';
+require_once __DIR__ . '/request_locale.inc';
 $config = require __DIR__ . '/config.php';
 
 final class quiet_filter extends php_user_filter
@@ -76,4 +77,5 @@ check($tally, 'index', select($config['languages'][0], $config['domains'][0], 'c
 check($tally, 'after failed selection', qzgettext('Shared one'), 'Shared one');
 
 check_listings($tally, $config, $thread, $request);
+check_request_locale($tally, $config, $thread, $request);
 finish($tally);

@@ -23,7 +23,8 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${SOURCE}/grid.inc" "${SOURCE}/checks.inc" "${SOURCE}/listings.inc"
-  "${SOURCE}/request.php" "${SOURCE}/settle.php" "${SOURCE}/mark.php" DESTINATION "${WORK}")
+  "${SOURCE}/request.php" "${SOURCE}/settle.php" "${SOURCE}/mark.php"
+  "${SOURCE}/request_locale.inc" DESTINATION "${WORK}")
 
 execute_process(
   COMMAND "${PHP}" -n "${SOURCE}/setup.php" "${WORK}" ${SETUP_ARGS}

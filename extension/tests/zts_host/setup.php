@@ -6,6 +6,7 @@
 //   php setup.php <work> --languages=de,fr --domains=ui,app --missing=xx
 //       --preload=de --preload-domain=ui [--roots=2] [--messages=N]
 //       [--aliases=de_DE:de,fr_CA=fr] [--versions=2] [--legacy=zh:GB18030]
+//       [--locales=de_DE.UTF-8,fr_FR.UTF-8,C]
 // Lists are comma-separated. The missing language has no catalog anywhere.
 // --messages: that many realistic msgids per domain (bench/php/make_po.php)
 // instead of a few hundred numbered ones. --aliases: name:language links
@@ -13,13 +14,16 @@
 // file. --versions=2: every catalog in two versions, the first in place,
 // the host replaces them in turns during the run. --legacy: a language's
 // catalogs in that charset, msgids too (so only ASCII msgids are found
-// there), which the module converts to UTF-8 at load.
+// there), which the module converts to UTF-8 at load. --locales: system
+// locales each request also sets with setlocale() (qzgettext.gettextFunctions),
+// with what PHP's own setlocale() and formatting give in each.
 require __DIR__ . '/grid.inc';
 require __DIR__ . '/../catalogs.inc';
 
 function setup_options(array $argv): array
 {
-    $options = ['roots' => '2', 'messages' => '0', 'aliases' => '', 'versions' => '1', 'legacy' => ''];
+    $options = ['roots' => '2', 'messages' => '0', 'aliases' => '', 'versions' => '1', 'legacy' => '',
+        'locales' => ''];
     foreach (array_slice($argv, 2) as $argument) {
         if (!preg_match('/^--([a-z-]+)=(.*)$/s', $argument, $m)) {
             throw new InvalidArgumentException("not an option: $argument");
@@ -214,6 +218,21 @@ if ($aliases !== []) {
     $opening[] = [$last, $preloadDomain, $sharing];
 }
 
+// The process's locale, as every request must find it, and each system
+// locale's answers, from PHP's own setlocale() here, one request at a time.
+$processLocale = setlocale(LC_ALL, '0');
+$processPoint = localeconv()['decimal_point'];
+$systemLocales = [];
+foreach (array_filter(explode(',', $options['locales'])) as $name) {
+    $answer = setlocale(LC_ALL, $name);
+    if ($answer === false) {
+        throw new RuntimeException("no $name locale on this system");
+    }
+    $systemLocales[] = ['name' => $name, 'answer' => $answer, 'float' => sprintf('%.2f', 1234.5),
+        'point' => localeconv()['decimal_point'], 'thousands' => localeconv()['thousands_sep']];
+    setlocale(LC_ALL, $processLocale);
+}
+
 $config = [
     'languages' => $languages,
     'aliases' => array_map(fn($alias) => $alias[0], $aliases),
@@ -238,6 +257,9 @@ $config = [
     'listing_root' => realpath("$work/listing"),
     'shared_listing' => realpath($shared),
     'shared_names' => $sharedNames,
+    'process_locale' => $processLocale,
+    'process_point' => $processPoint,
+    'system_locales' => $systemLocales,
 ];
 file_put_contents("$work/config.php", "<?php\nreturn " . var_export($config, true) . ";\n");
 
