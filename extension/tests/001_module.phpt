@@ -23,7 +23,8 @@ foreach ($settings as $name => $setting) {
     printf("%s = %s (access %d)\n", $name, var_export($setting['global_value'], true), $setting['access']);
 }
 // Every setting but the codeset (one for the process, as its catalogs are)
-// can be changed by a script; a size must be one.
+// and the functions served (taken over at module start) can be changed by a
+// script; a size must be one.
 foreach (array_keys($settings) as $name) {
     $value = $name === 'qzgettext.catalogLimit' ? '64M' : 'x';
     echo $name, ': ', var_export(ini_set($name, $value) !== false && ini_get($name) === $value, true), "\n";
@@ -54,6 +55,7 @@ qzdnpgettext(string $domain, string $context, string $singular, string $plural, 
 qzgettext.catalogLimit = '256M' (access 7)
 qzgettext.checkModified = '0' (access 7)
 qzgettext.codeset = '' (access 4)
+qzgettext.gettextFunctions = '0' (access 4)
 qzgettext.localeFallback = '0' (access 7)
 qzgettext.logLevel = '1' (access 7)
 qzgettext.preloadDirectory = 'locale/' (access 7)
@@ -63,6 +65,7 @@ qzgettext.unusedAfter = '600' (access 7)
 qzgettext.catalogLimit: true
 qzgettext.checkModified: true
 qzgettext.codeset: false
+qzgettext.gettextFunctions: false
 qzgettext.localeFallback: true
 qzgettext.logLevel: true
 qzgettext.preloadDirectory: true

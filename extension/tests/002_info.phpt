@@ -25,6 +25,7 @@ Directive => Local Value => Master Value
 qzgettext.catalogLimit => 256M => 256M
 qzgettext.checkModified => 0 => 0
 qzgettext.codeset => no value => no value
+qzgettext.gettextFunctions => 0 => 0
 qzgettext.localeFallback => 0 => 0
 qzgettext.logLevel => 2 => 1
 qzgettext.preloadDirectory => locale/ => locale/
