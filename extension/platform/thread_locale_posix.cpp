@@ -49,7 +49,7 @@ constexpr size_t no_category = category_count;
 struct own_locale {
     locale_t locale;  // null: the thread follows the process's locale
     char* names[category_count];
-    char* composite;  // the last composite answer
+    char* composite;  // the composite answer, made when first asked
 };
 thread_local own_locale own;
 
@@ -134,6 +134,7 @@ const char* all_categories_name() noexcept {
         length += strlen(categories[i].variable) + 1 + strlen(own.names[i]) + 1;
     }
     if (same) return own.names[0];
+    if (own.composite != nullptr) return own.composite;
     char* text = static_cast<char*>(malloc(length));
     if (text == nullptr) {
         errno = ENOMEM;
@@ -144,7 +145,6 @@ const char* all_categories_name() noexcept {
         if (i != 0) *end++ = ';';
         end = stpcpy(stpcpy(stpcpy(end, categories[i].variable), "="), own.names[i]);
     }
-    free(own.composite);
     own.composite = text;
     return text;
 }
@@ -231,6 +231,8 @@ bool install(const char* const* names) noexcept {
     uselocale(work);
     freelocale(own.locale);
     own.locale = work;
+    free(own.composite);
+    own.composite = nullptr;
     for (size_t i = 0; i < category_count; ++i) {
         if (names[i] == nullptr) continue;
         free(own.names[i]);
