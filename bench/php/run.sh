@@ -5,7 +5,8 @@
 # floor; a page over three text domains against one domain and against
 # qzsetlocale() at each switch; qzgettext.localeFallback On against Off and
 # a chain of three catalogs against gettext() under the same LANGUAGE;
-# plural lookups against ngettext(); the first selection of a catalog
+# plural lookups against ngettext(); setlocale() and putenv() served per
+# request (qzgettext.gettextFunctions) against PHP's own; the first selection of a catalog
 # against file_get_contents(); the resident memory a loaded catalog adds, and
 # that of further languages of one domain. Catalogs: one of 20000 messages
 # and one of 20000 numbered msgids made with msgfmt here, and real ones that
@@ -133,6 +134,14 @@ if [ -n "$chain_domain" ]; then
     "/usr/share/locale:$language:$chain_domain"
 else
   echo "not run: no catalog of BENCH_DOMAINS in $language"
+fi
+echo
+echo "## setlocale() and putenv() served per request against PHP's own"
+echo
+if "$php" -n -r 'exit(setlocale(LC_ALL, "de_DE.UTF-8") && setlocale(LC_ALL, "fr_FR.UTF-8") ? 0 : 1);'; then
+  "$php" -n "$here/locale_bench.php" --php="$php" --module="$module" --rounds="$rounds" --ms="$ms"
+else
+  echo "not run: no de_DE.UTF-8 or fr_FR.UTF-8 locale (Debian: apt-get install locales-all)"
 fi
 echo
 if [ -n "${QZ_BASELINE_MODULE:-}" ]; then
