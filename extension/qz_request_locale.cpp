@@ -67,7 +67,6 @@ struct request_locale_state {
     bool own_thread_locale = false;
     int thread_setting_before = 0;
     std::string thread_locale_before;
-    uint64_t generation = 0;
 };
 
 std::atomic<uint64_t> last_generation{0};
@@ -75,12 +74,22 @@ std::atomic<uint64_t> last_generation{0};
 #ifdef ZTS
 ts_rsrc_id request_locale_id;
 
+uint64_t& current_generation() {
+#ifdef ZEND_ENABLE_STATIC_TSRMLS_CACHE
+    return *TSRMG_BULK_STATIC(request_locale_generation_id, uint64_t*);
+#else
+    return *TSRMG_BULK(request_locale_generation_id, uint64_t*);
+#endif
+}
+
 void construct_state(void* record) { new (record) request_locale_state(); }
 
 // The thread's C locale went back to the process's at its request's end.
 void destruct_state(void* record) {
     static_cast<request_locale_state*>(record)->~request_locale_state();
 }
+
+void construct_generation(void* record) { *static_cast<uint64_t*>(record) = 0; }
 
 request_locale_state& current_state() {
 #ifdef ZEND_ENABLE_STATIC_TSRMLS_CACHE
@@ -93,6 +102,8 @@ request_locale_state& current_state() {
 request_locale_state* the_state;
 
 request_locale_state& current_state() { return *the_state; }
+
+uint64_t& current_generation() { return request_locale_generation_value; }
 #endif
 
 // Under the lock PHP's putenv() and getenv() take: the C library reads the
@@ -133,8 +144,8 @@ qz::request_locale& started_locale(request_locale_state& state) {
     return state.locale;
 }
 
-void advance_generation(request_locale_state& state) {
-    state.generation = last_generation.fetch_add(1, std::memory_order_relaxed) + 1;
+void advance_generation() {
+    current_generation() = last_generation.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // From the request's first change on, the thread's C locale is its own, so
@@ -183,6 +194,12 @@ std::string_view name_after_setlocale(const qz::request_locale& locale, const ca
 
 }  // namespace
 
+#ifdef ZTS
+ts_rsrc_id request_locale_generation_id;
+#else
+uint64_t request_locale_generation_value;
+#endif
+
 std::string_view qz_request_languages(int category) {
     const std::optional<qz::locale_category> read = category_of(category);
     if (!read) return "C";
@@ -193,13 +210,12 @@ std::string_view qz_request_languages(int category) {
     }
 }
 
-uint64_t qz_request_locale_generation() { return current_state().generation; }
-
 void request_locale_startup() {
     the_process_locale = new process_locale();
 #ifdef ZTS
     ts_allocate_id(&request_locale_id, sizeof(request_locale_state), construct_state,
                    destruct_state);
+    ts_allocate_id(&request_locale_generation_id, sizeof(uint64_t), construct_generation, nullptr);
     try {
         read_process_locale(*the_process_locale);
     } catch (const std::bad_alloc&) {
@@ -212,6 +228,8 @@ void request_locale_startup() {
 
 void request_locale_shutdown() {
 #ifdef ZTS
+    ts_free_id(request_locale_generation_id);
+    request_locale_generation_id = 0;
     ts_free_id(request_locale_id);
     request_locale_id = 0;
 #else
@@ -226,7 +244,7 @@ void request_locale_shutdown() {
 void request_locale_activate() {
     request_locale_state& state = current_state();
     state.started = false;
-    advance_generation(state);
+    advance_generation();
 }
 
 void request_locale_deactivate() {
@@ -271,7 +289,7 @@ const char* request_setlocale(zend_long category, const char* name) {
             if (category != LC_ALL && category != entry.value) continue;
             locale.set(entry.category, name_after_setlocale(locale, entry, given));
         }
-        advance_generation(state);
+        advance_generation();
         // The answer of the call itself, asked again: the queries above may
         // have reused its text.
         return qzplat::setlocale(static_cast<int>(category), nullptr);
@@ -293,7 +311,7 @@ void request_setlocale_refused(zend_long category, std::string_view name) {
             locale.set(entry.category, taken);
             changed = true;
         }
-        if (changed) advance_generation(state);
+        if (changed) advance_generation();
     } catch (const std::bad_alloc&) {
         // The request's locale stays as it was.
     }
@@ -302,7 +320,7 @@ void request_setlocale_refused(zend_long category, std::string_view name) {
 void request_putenv(std::string_view assignment) {
     request_locale_state& state = current_state();
     try {
-        if (started_locale(state).environment().put(assignment)) advance_generation(state);
+        if (started_locale(state).environment().put(assignment)) advance_generation();
     } catch (const std::bad_alloc&) {
         // Unchanged: lookups read the request's locale as before.
     }

@@ -23,8 +23,23 @@ std::string_view qz_request_languages(int category);
 
 // Changes whenever a setlocale() or putenv() of the request may have
 // changed any category's answer, and at every request start: entries
-// selected under another value select again.
-uint64_t qz_request_locale_generation();
+// selected under another value select again. A value is never given twice
+// in a process. Read inline: every gettext lookup asks.
+#ifdef ZTS
+extern ts_rsrc_id request_locale_generation_id;
+
+inline uint64_t qz_request_locale_generation() {
+#ifdef ZEND_ENABLE_STATIC_TSRMLS_CACHE
+    return *TSRMG_BULK_STATIC(request_locale_generation_id, uint64_t*);
+#else
+    return *TSRMG_BULK(request_locale_generation_id, uint64_t*);
+#endif
+}
+#else
+extern uint64_t request_locale_generation_value;
+
+inline uint64_t qz_request_locale_generation() { return request_locale_generation_value; }
+#endif
 
 // Module start and stop; the state of each thread with it.
 void request_locale_startup();
