@@ -1,4 +1,4 @@
-// PHP's setlocale() and putenv(), served per request when
+// PHP's setlocale(), putenv() and getenv(), served per request when
 // qzgettext.gettextFunctions is on: the same arguments, checks, warnings
 // and return values as PHP 8.2's (ext/standard), but a setlocale() changes
 // the locale of the request's thread alone, and both feed the request's
@@ -14,6 +14,7 @@
 #include "qz_request_locale.h"
 
 extern "C" {
+#include "SAPI.h"
 #include "ext/standard/basic_functions.h"
 }
 
@@ -21,6 +22,7 @@ namespace {
 
 taken_over_function setlocale_function;
 taken_over_function putenv_function;
+taken_over_function getenv_function;
 
 // The first name of the call the C library refused, which selects catalogs
 // when no name is accepted.
@@ -131,15 +133,58 @@ ZEND_FUNCTION(qz_request_setlocale) {
     RETURN_FALSE;
 }
 
-// PHP's own putenv() does the work (and undoes it at the request's end);
-// the request's locale learns what it set.
+// PHP's own putenv() does the work (and undoes it at the request's end),
+// and the request's locale learns what it set; in a thread-safe build the
+// variables that decide a locale stay in the request instead.
 ZEND_FUNCTION(qz_request_putenv) {
+    char* setting;
+    size_t setting_length;
+
+    ZEND_PARSE_PARAMETERS_START(1, 1)
+        Z_PARAM_STRING(setting, setting_length)
+    ZEND_PARSE_PARAMETERS_END();
+
+    const std::string_view assignment(setting, setting_length);
+    // PHP's own refuses what is no assignment, with its error.
+    if (setting_length != 0 && setting[0] != '=' && request_keeps_putenv(assignment)) {
+        RETURN_TRUE;
+    }
     call_original(putenv_function, INTERNAL_FUNCTION_PARAM_PASSTHRU);
-    if (EG(exception) || Z_TYPE_P(return_value) != IS_TRUE || ZEND_NUM_ARGS() != 1) return;
-    // The engine left the argument as the string it parsed.
-    const zval* assignment = ZEND_CALL_ARG(execute_data, 1);
-    if (Z_TYPE_P(assignment) != IS_STRING) return;
-    request_putenv(std::string_view(Z_STRVAL_P(assignment), Z_STRLEN_P(assignment)));
+    if (EG(exception) || Z_TYPE_P(return_value) != IS_TRUE) return;
+    request_putenv(assignment);
+}
+
+// PHP's own getenv(), but for the variables the request keeps: the server's
+// value first, as PHP's, then the request's.
+ZEND_FUNCTION(qz_request_getenv) {
+    char* name = nullptr;
+    size_t name_length = 0;
+    bool local_only = false;
+
+    ZEND_PARSE_PARAMETERS_START(0, 2)
+        Z_PARAM_OPTIONAL
+        Z_PARAM_STRING_OR_NULL(name, name_length)
+        Z_PARAM_BOOL(local_only)
+    ZEND_PARSE_PARAMETERS_END();
+
+    if (name != nullptr) {
+        std::string_view value;
+        const kept_variable kept = request_kept_variable({name, name_length}, value);
+        if (kept != kept_variable::not_kept) {
+            char* server_value = local_only ? nullptr : sapi_getenv(name, name_length);
+            if (server_value != nullptr) {
+                RETVAL_STRING(server_value);
+                efree(server_value);
+                return;
+            }
+            if (kept == kept_variable::unset) RETURN_FALSE;
+            RETURN_STRINGL(value.data(), value.size());
+        }
+    }
+    call_original(getenv_function, INTERNAL_FUNCTION_PARAM_PASSTHRU);
+    if (name == nullptr && Z_TYPE_P(return_value) == IS_ARRAY) {
+        request_apply_kept_variables(return_value);
+    }
 }
 
 }  // namespace
@@ -147,9 +192,13 @@ ZEND_FUNCTION(qz_request_putenv) {
 void locale_functions_take_over() {
     take_over_function(setlocale_function, "setlocale", ZEND_FN(qz_request_setlocale));
     take_over_function(putenv_function, "putenv", ZEND_FN(qz_request_putenv));
+#ifdef ZTS
+    take_over_function(getenv_function, "getenv", ZEND_FN(qz_request_getenv));
+#endif
 }
 
 void locale_functions_give_back() {
+    give_back_function(getenv_function);
     give_back_function(putenv_function);
     give_back_function(setlocale_function);
 }

@@ -325,3 +325,51 @@ void request_putenv(std::string_view assignment) {
         // Unchanged: lookups read the request's locale as before.
     }
 }
+
+bool request_keeps_putenv(std::string_view assignment) {
+#ifdef ZTS
+    if (!qz::locale_environment::decides_locale(assignment.substr(0, assignment.find('=')))) {
+        return false;
+    }
+    request_putenv(assignment);
+    return true;
+#else
+    // One request at a time: nothing races the process's environment.
+    (void)assignment;
+    return false;
+#endif
+}
+
+kept_variable request_kept_variable(std::string_view name, std::string_view& value) {
+#ifdef ZTS
+    request_locale_state& state = current_state();
+    if (!state.started || !state.locale.environment().put_by_request(name)) {
+        return kept_variable::not_kept;
+    }
+    const std::optional<std::string_view> kept = state.locale.environment().value(name);
+    if (!kept) return kept_variable::unset;
+    value = *kept;
+    return kept_variable::set;
+#else
+    (void)name;
+    (void)value;
+    return kept_variable::not_kept;
+#endif
+}
+
+void request_apply_kept_variables(zval* variables) {
+    for (size_t i = 0; i < qz::locale_environment::variable_count; ++i) {
+        const std::string_view name = qz::locale_environment::variable_name(i);
+        std::string_view value;
+        switch (request_kept_variable(name, value)) {
+        case kept_variable::set:
+            add_assoc_stringl_ex(variables, name.data(), name.size(), value.data(), value.size());
+            break;
+        case kept_variable::unset:
+            zend_hash_str_del(Z_ARRVAL_P(variables), name.data(), name.size());
+            break;
+        case kept_variable::not_kept:
+            break;
+        }
+    }
+}

@@ -68,3 +68,18 @@ void request_setlocale_refused(zend_long category, std::string_view name);
 
 // putenv(assignment) succeeded.
 void request_putenv(std::string_view assignment);
+
+// In a thread-safe build, putenv() of a variable that decides a locale
+// stays in the request, and the process's environment is left alone: every
+// thread shares it, and the C library, the server and other modules read it
+// without PHP's lock while PHP's putenv() rewrites it (Apache children
+// crashed reading PATH). True when the request kept `assignment` this way.
+bool request_keeps_putenv(std::string_view assignment);
+
+// What the request's own putenv() made of a variable it keeps: nothing (ask
+// the process), a value, or unset.
+enum class kept_variable { not_kept, set, unset };
+kept_variable request_kept_variable(std::string_view name, std::string_view& value);
+
+// getenv()'s array of every variable, with those the request keeps.
+void request_apply_kept_variables(zval* variables);

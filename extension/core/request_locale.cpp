@@ -90,6 +90,15 @@ void locale_environment::forget_request_values() noexcept {
     }
 }
 
+bool locale_environment::decides_locale(std::string_view name) noexcept {
+    return variable_index(name) != no_variable;
+}
+
+bool locale_environment::put_by_request(std::string_view name) const noexcept {
+    const size_t index = variable_index(name);
+    return index != no_variable && put_by_request_[index];
+}
+
 std::optional<std::string_view> locale_environment::value(std::string_view name) const noexcept {
     const size_t index = variable_index(name);
     if (index == no_variable) return std::nullopt;

@@ -49,6 +49,12 @@ public:
     // The request is over: back to the process's values.
     void forget_request_values() noexcept;
 
+    // Whether `name` is one of the variables that decide a locale.
+    static bool decides_locale(std::string_view name) noexcept;
+
+    // Whether the request's own putenv() set or unset the variable.
+    bool put_by_request(std::string_view name) const noexcept;
+
     // The value the request sees; nullopt when unset.
     std::optional<std::string_view> value(std::string_view name) const noexcept;
 

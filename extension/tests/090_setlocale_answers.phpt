@@ -1,5 +1,5 @@
 --TEST--
-setlocale() served per request answers as PHP's own: one name, a list, an array, "0", "" from the environment and putenv(), POSIX, names the system lacks or PHP refuses, composites, categories apart, argument errors; formatting and PCRE's character classes follow it
+setlocale() served per request answers as PHP's own: one name, a list, an array, "0", "" from the environment and putenv(), POSIX, names the system lacks or PHP refuses, composites, categories apart, argument errors of setlocale() and putenv(); formatting and PCRE's character classes follow it
 --EXTENSIONS--
 qzgettext
 --SKIPIF--
@@ -63,6 +63,9 @@ show('character classes, Latin-1', setlocale(LC_CTYPE, 'de_DE.ISO-8859-1'));
 show('  \w matches e acute', preg_match('/^\w$/', "\xE9"));
 show('character classes, C', setlocale(LC_ALL, 'C'));
 show('  \w matches e acute', preg_match('/^\w$/', "\xE9"));
+show('putenv', putenv('LANGUAGE=fr'));
+fails('putenv of nothing', fn () => putenv(''));
+fails('putenv of no name', fn () => putenv('=fr'));
 fails('no locale', fn () => setlocale(LC_ALL));
 fails('a category that is no number', fn () => setlocale('all', 'C'));
 fails('an object', fn () => setlocale(LC_ALL, new stdClass()));
@@ -120,6 +123,9 @@ character classes, Latin-1        'de_DE.ISO-8859-1'
   \w matches e acute              1
 character classes, C              'C'
   \w matches e acute              0
+putenv                            true
+putenv of nothing: ValueError: putenv(): Argument #1 ($assignment) must have a valid syntax
+putenv of no name: ValueError: putenv(): Argument #1 ($assignment) must have a valid syntax
 no locale: ArgumentCountError: setlocale() expects at least 2 arguments, 1 given
 a category that is no number: TypeError: setlocale(): Argument #1 ($category) must be of type int, string given
 an object: Error: Object of class stdClass could not be converted to string

@@ -1,5 +1,5 @@
 --TEST--
-A request's locale is its own: the next request starts in the process's locale and environment, not in what the previous one set or put; the process's own locale is never changed (with the setting off, setlocale() changes it, as PHP's own does)
+A request's locale is its own: the next request starts in the process's locale and environment, not in what the previous one set or put (which its getenv() sees); the process's own locale is never changed (with the setting off, setlocale() changes it, as PHP's own does)
 --EXTENSIONS--
 qzgettext
 --SKIPIF--
@@ -21,10 +21,14 @@ $page = <<<'PHP'
 <?php
 echo "{$_GET['n']}: starts in ", setlocale(LC_ALL, '0'), "\n";
 echo '  float ', sprintf('%.2f', 1.5), ', decimal point ', localeconv()['decimal_point'], "\n";
-echo '  LANGUAGE ', var_export(getenv('LANGUAGE'), true), ', "" gives ', setlocale(LC_ALL, ''), "\n";
+echo '  LANGUAGE ', var_export(getenv('LANGUAGE'), true), ', LANG ', getenv('LANG'), ', "" gives ',
+    setlocale(LC_ALL, ''), "\n";
 putenv('LANGUAGE=de');
 putenv('LC_ALL=de_DE.UTF-8');
 echo '  after putenv(), "" gives ', setlocale(LC_ALL, ''), ', float ', sprintf('%.2f', 1.5), "\n";
+echo '  getenv() sees ', getenv('LANGUAGE'), ' ', getenv('LC_ALL', true), ' ', getenv()['LC_ALL'], "\n";
+putenv('LANG');
+echo '  LANG unset: ', var_export(getenv('LANG'), true), ', in the array: ', var_export(isset(getenv()['LANG']), true), "\n";
 echo '  character classes ', setlocale(LC_CTYPE, 'de_DE.ISO-8859-1'), ', \w matches e acute: ',
     preg_match('/^\w$/', "\xE9"), "\n";
 PHP;
@@ -54,13 +58,17 @@ foreach ([1, 0] as $on) {
 --EXPECT--
 first: starts in LC_CTYPE=C.UTF-8;LC_NUMERIC=C;LC_TIME=C;LC_COLLATE=C;LC_MONETARY=C;LC_MESSAGES=C;LC_PAPER=C;LC_NAME=C;LC_ADDRESS=C;LC_TELEPHONE=C;LC_MEASUREMENT=C;LC_IDENTIFICATION=C
   float 1.50, decimal point .
-  LANGUAGE false, "" gives pl_PL.UTF-8
+  LANGUAGE false, LANG pl_PL.UTF-8, "" gives pl_PL.UTF-8
   after putenv(), "" gives de_DE.UTF-8, float 1,50
+  getenv() sees de de_DE.UTF-8 de_DE.UTF-8
+  LANG unset: false, in the array: false
   character classes de_DE.ISO-8859-1, \w matches e acute: 1
 second: starts in LC_CTYPE=C.UTF-8;LC_NUMERIC=C;LC_TIME=C;LC_COLLATE=C;LC_MONETARY=C;LC_MESSAGES=C;LC_PAPER=C;LC_NAME=C;LC_ADDRESS=C;LC_TELEPHONE=C;LC_MEASUREMENT=C;LC_IDENTIFICATION=C
   float 1.50, decimal point .
-  LANGUAGE false, "" gives pl_PL.UTF-8
+  LANGUAGE false, LANG pl_PL.UTF-8, "" gives pl_PL.UTF-8
   after putenv(), "" gives de_DE.UTF-8, float 1,50
+  getenv() sees de de_DE.UTF-8 de_DE.UTF-8
+  LANG unset: false, in the array: false
   character classes de_DE.ISO-8859-1, \w matches e acute: 1
 setting 1: the request in de_DE.UTF-8, the process in C
 setting 0: the request in de_DE.UTF-8, the process in de_DE.UTF-8

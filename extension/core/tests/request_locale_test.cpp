@@ -52,7 +52,14 @@ TEST(LocaleEnvironment, RequestValuesOverTheProcessesUntilForgotten) {
     EXPECT_EQ(seen(environment, "LC_NUMERIC"), "");
     EXPECT_EQ(seen(environment, "HOME"), std::nullopt);
 
+    EXPECT_TRUE(environment.put_by_request("LANG"));
+    EXPECT_FALSE(environment.put_by_request("LC_MESSAGES"));
+    EXPECT_FALSE(environment.put_by_request("HOME"));
+    EXPECT_TRUE(locale_environment::decides_locale("LC_MEASUREMENT"));
+    EXPECT_FALSE(locale_environment::decides_locale("LC_ALLX"));
+
     environment.forget_request_values();
+    EXPECT_FALSE(environment.put_by_request("LANG"));
     EXPECT_EQ(seen(environment, "LANGUAGE"), "fr");
     EXPECT_EQ(seen(environment, "LANG"), "de_DE.UTF-8");
     EXPECT_EQ(seen(environment, "LC_TIME"), std::nullopt);
