@@ -15,6 +15,11 @@
 #   5. 30 graceful restarts of the engine and the module alone (the
 #      thread-safe opcache grows the parent by itself): the parent's
 #      anonymous memory stays flat;
+#   6. each request's locale its own, with qzgettext.gettextFunctions: pages
+#      that putenv() LC_ALL, LANG and LANGUAGE, setlocale(LC_ALL, ...) and
+#      print floats and localeconv() answer in their own locale (first the
+#      control: PHP's own setlocale() in the same threads must not), and no
+#      child ends on a signal;
 # and the error log must show no crashed child and no PHP message. The
 # server listens on 127.0.0.1 only and is stopped by its pid at the end.
 #
@@ -30,7 +35,7 @@ translator=${QZ_APACHE_TRANSLATOR:-qz}
 seconds=${QZ_APACHE_SECONDS:-10}
 here=extension/tests/apache
 
-qz_install_packages apache2-bin apache2-dev wrk curl gettext php8.2-cli binutils
+qz_install_packages apache2-bin apache2-dev wrk curl gettext php8.2-cli binutils locales-all
 bash scripts/build-apache-php.sh
 
 echo "-- the module against $("$qz_apache_php_config" --version) ZTS"
@@ -46,6 +51,7 @@ server="$work/server"
 gettext_flags=()
 php -n -r 'exit(function_exists("gettext") ? 0 : 1);' || gettext_flags=(-d extension=gettext)
 php -n "${gettext_flags[@]}" "$here/make_site.php" "$site"
+php -n "$here/make_locale_pages.php" "$site"
 chmod -R a+rX "$site"
 
 port=$(qz_free_port)
@@ -78,6 +84,13 @@ load() {
   line=$(wrk -t8 -c8 -d"${seconds}s" --timeout 10s -s "$here/check.lua" "$url" -- "$site" "$pages" "${2:-}" | grep '^check:')
   echo "   $pages: ${line#check: }"
   eval "$(echo "${line#check: }" | tr ' ' '\n' | grep -E '^[a-z0-9_]+=[0-9,.]+$')"
+}
+
+# load with the pages and answers of another site (the locale pages).
+load_site() {
+  local site=$1
+  shift
+  load "$@"
 }
 
 # Fails the stage unless every response was right.
@@ -185,6 +198,29 @@ echo "   growth from the 5th to the 30th restart: $growth KiB"
 # A module glibc could not unload kept the engine too: 15 to 30 KiB more per
 # restart (375 to 750 KiB over these 25). What is left is the allocator's.
 [ "$growth" -le 64 ] || fail "the parent's anonymous memory grew by $growth KiB over 25 graceful restarts"
+qz_apache_stop "$server"
+report_log_problems "$server"
+
+echo "6. each request's locale its own: putenv(), setlocale(LC_ALL, ...), printf('%.2f'), localeconv()"
+locale_server() {
+  server=$1
+  shift
+  qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
+    "extension=$module" "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" \
+    "opcache.enable = 1" "$@"
+  qz_apache_start "$server"
+  pid=$(qz_apache_pid "$server")
+}
+locale_server "$work/locales-control"
+load_site "$site/locale-pages" locales
+echo "   (the control, PHP's own setlocale(): $wrong wrong)"
+[ "$wrong" -gt 0 ] || fail "no wrong answer from PHP's own setlocale() in threads: the locale check cannot be trusted"
+qz_apache_stop "$server"
+crashes=$(qz_apache_log_problems "$server" | grep -c 'exit signal' || true)
+[ "$crashes" = 0 ] || echo "   (PHP's own putenv() and setlocale() crashed $crashes children)"
+locale_server "$work/locales" "qzgettext.gettextFunctions = 1"
+load_site "$site/locale-pages" locales
+expect_all_right "each request's locale"
 qz_apache_stop "$server"
 report_log_problems "$server"
 
