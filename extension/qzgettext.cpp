@@ -82,8 +82,8 @@ PHP_INI_BEGIN()
     STD_PHP_INI_ENTRY("qzgettext.codeset", "", PHP_INI_SYSTEM, OnUpdateString, codeset,
                       zend_qzgettext_globals, qzgettext_globals)
     // PHP's gettext functions, setlocale() and putenv() served per request.
-    STD_PHP_INI_BOOLEAN("qzgettext.gettextFunctions", "0", PHP_INI_SYSTEM, OnUpdateBool,
-                        gettext_functions, zend_qzgettext_globals, qzgettext_globals)
+    STD_PHP_INI_ENTRY("qzgettext.gettextFunctions", "0", PHP_INI_SYSTEM, OnUpdateBool,
+                      gettext_functions, zend_qzgettext_globals, qzgettext_globals)
 PHP_INI_END()
 
 // Loads the configured languages of the configured directory and domain
