@@ -8,12 +8,10 @@
 // says; how many catalogs it marked.
 PHP_FUNCTION(qzreloadcatalogs) {
     ZEND_PARSE_PARAMETERS_NONE();
-    uint32_t marked = 0;
-    std::lock_guard<qz::registry_mutex> held(the_registry_mutex());
-    try {
+    uint32_t marked;
+    {
+        std::lock_guard<qz::registry_mutex> held(the_registry_mutex());
         marked = qz::mark_every_catalog(the_registry);
-    } catch (...) {
-        // Out of memory while counting: every catalog is marked all the same.
     }
     RETURN_LONG(static_cast<zend_long>(marked));
 }

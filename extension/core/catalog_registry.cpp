@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 namespace qz {
 namespace {
@@ -158,17 +157,27 @@ void remember_file(domain_slot& slot, catalog* made) noexcept {
     }
 }
 
-uint32_t mark_every_catalog(catalog_registry& registry) {
-    std::unordered_set<const catalog*> marked;
+uint32_t mark_every_catalog(catalog_registry& registry) noexcept {
+    // Several names may reach one catalog: it counts once. The catalogs are
+    // counted by their own flag rather than in a set, so that nothing here
+    // allocates and a marking can never stop half way. Cleared first, then
+    // each catalog counts when its flag goes from clear to set; the mutex
+    // is held throughout, so no selection sees a flag cleared.
     for (auto& entry : registry.slots) {
         for (language_name& name : entry.second->languages) {
-            if (name.current == nullptr) continue;
+            if (name.current != nullptr) name.current->check_due = false;
+        }
+    }
+    uint32_t marked = 0;
+    for (auto& entry : registry.slots) {
+        for (language_name& name : entry.second->languages) {
+            if (name.current == nullptr || name.current->check_due) continue;
             name.current->check_due = true;
-            marked.insert(name.current);
+            ++marked;
         }
         entry.second->absent.clear();
     }
-    return static_cast<uint32_t>(marked.size());
+    return marked;
 }
 
 void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t now,

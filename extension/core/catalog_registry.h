@@ -160,8 +160,8 @@ void switch_language(catalog_registry& registry, domain_slot& slot, uint32_t ind
 void remember_file(domain_slot& slot, catalog* made) noexcept;
 
 // Marks every catalog the registry's names reach to be examined at its next
-// selection; how many catalogs that is.
-uint32_t mark_every_catalog(catalog_registry& registry);
+// selection; how many catalogs that is. Allocates nothing.
+uint32_t mark_every_catalog(catalog_registry& registry) noexcept;
 
 // When slots and their catalogs are let go.
 struct upkeep_settings {

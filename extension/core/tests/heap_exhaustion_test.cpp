@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,44 @@ TEST(HeapExhaustion, PreloadKeepsOnlyFinishedLanguages) {
         }
         return refused;
     });
+}
+
+// qzreloadcatalogs() marks every catalog even with no heap left: a catalog
+// left unmarked would serve its old file for good (checkModified = 0).
+TEST(HeapExhaustion, MarkingForReloadMarksEveryCatalogWithoutHeap) {
+    temp_dir dir;
+    const char* const languages[] = {"de", "fr", "it", "nl", "pl"};
+    for (const char* name : languages) dir.write_catalog(name, "ui", write_mo(german));
+    // A second name of one file reaches its catalog: counted once.
+    std::filesystem::create_directory_symlink(dir.path() + "/de", dir.path() + "/de_DE");
+    catalog_registry registry;
+    std::set<catalog*> reached;
+    for (const std::string& directory : {dir.path(), dir.path() + "/."}) {
+        for (const char* name : {"de", "fr", "it", "nl", "pl", "de_DE"}) {
+            log_messages messages;
+            locale_selection s = select_in_registry(registry, directory.c_str(), "ui", name,
+                                                    load_settings{}, messages);
+            ASSERT_NE(s.selected, nullptr) << name;
+            reached.insert(s.selected);
+            release_catalog(s.selected);
+        }
+    }
+    ASSERT_EQ(reached.size(), 10u);
+    // The previous reload's marks are long consumed.
+    (*reached.begin())->check_due = true;
+    uint32_t marked = 0;
+    bool thrown = false;
+    {
+        refusing_heap heap(0, true);
+        try {
+            marked = mark_every_catalog(registry);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+    }
+    EXPECT_FALSE(thrown);
+    EXPECT_EQ(marked, reached.size());
+    for (const catalog* c : reached) EXPECT_TRUE(c->check_due);
 }
 
 // A conversion that runs out of heap leaves the catalog as it was read.
