@@ -123,7 +123,7 @@ void initialise_languages(domain_slot& slot) {
     if (slot.initialised) return;
     reserve_one_more(slot.languages);
     auto placed = slot.first_index.emplace("en", 0).first;
-    slot.languages.push_back(language_name{&placed->first, nullptr});
+    slot.languages.push_back(language_name{&placed->first, nullptr, false});
     slot.initialised = true;
 }
 
@@ -133,7 +133,7 @@ uint32_t add_language(catalog_registry& registry, domain_slot& slot, const char*
     auto index = static_cast<uint32_t>(slot.languages.size());
     // A name listed twice keeps its lower index for lookups by name.
     auto placed = slot.first_index.emplace(name, index).first;
-    slot.languages.push_back(language_name{&placed->first, reached});
+    slot.languages.push_back(language_name{&placed->first, reached, false});
     reach(registry, slot, reached);
     return index;
 }

@@ -16,6 +16,10 @@ namespace qz {
 struct language_name {
     const std::string* name;  // the key of the slot's first_index map
     catalog* current;         // holds a reference; null for "en" at index 0
+    // A selection is examining the name's file with the mutex released:
+    // one at a time, so that an examination that opened an older version
+    // never publishes over one that opened a newer.
+    bool examining;
 };
 
 // The file a catalog was read from, as the slot finds it again: every name

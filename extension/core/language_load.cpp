@@ -224,6 +224,22 @@ catalog* catalog_for_file(registry_mutex& mutex, domain_slot& slot, load_job& jo
     return made;
 }
 
+// Marks the name at `index` as being examined while it lives. By index:
+// the list may grow, and move, while the mutex is released.
+class examination {
+public:
+    examination(domain_slot& slot, uint32_t index) : slot_(slot), index_(index) {
+        slot_.languages[index_].examining = true;
+    }
+    ~examination() { slot_.languages[index_].examining = false; }
+    examination(const examination&) = delete;
+    examination& operator=(const examination&) = delete;
+
+private:
+    domain_slot& slot_;
+    uint32_t index_;
+};
+
 bool examination_due(const catalog& reached, const load_settings& settings) {
     return reached.check_due || (settings.check_interval > 0 &&
                                  settings.now - reached.checked_at >= settings.check_interval);
@@ -308,6 +324,10 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
                       uint32_t index, const load_settings& settings, log_messages& messages) {
     catalog* current = slot.languages[index].current;
     if (current == nullptr || !examination_due(*current, settings)) return;
+    // Another selection examines it: this one serves the catalog as it is.
+    // Two at once could publish out of order, the one that opened the file
+    // first last, and the older version would stay.
+    if (slot.languages[index].examining) return;
     // The name's string lives as long as the slot, which the job keeps.
     const char* language = slot.languages[index].name->c_str();
 
@@ -319,6 +339,7 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
     const file_identity before = current->identity;
 
     load_job job(slot, nullptr);
+    examination examining(slot, index);
     char detail[load_detail_size];
     catalog_file file;
     int opened;
@@ -333,6 +354,10 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
     if (same_version(file.identity, before)) return;
     catalog* reached = catalog_for_file(mutex, slot, job, file, language, settings, messages);
     if (reached == nullptr) return;
+    // A reload marked the old catalog while this one was read (its mark was
+    // cleared above): the file may have changed again since it was opened,
+    // so the new catalog is examined at its next selection too.
+    if (slot.languages[index].current->check_due) reached->check_due = true;
     switch_language(registry, slot, index, reached);
     remember_file(slot, reached);
     job.finish(true, log_messages{});
