@@ -66,6 +66,20 @@ void forget_slot(catalog_registry& registry, domain_slot& slot) noexcept {
     registry.slots.erase(slot_key{slot.directory, slot.domain});
 }
 
+// Whether a request holds a catalog the slot's names reach: each name holds
+// one reference, so any beyond those are requests' (or selections' under
+// way). Requests let go without the mutex, so a slot seen held may be free
+// by now; one seen free stays so until a selection takes it, under the mutex.
+bool held_by_a_request(const domain_slot& slot) {
+    for (const language_name& entry : slot.languages) {
+        if (entry.current != nullptr &&
+            entry.current->references.load(std::memory_order_acquire) > entry.current->names) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool stays(const domain_slot& slot, const domain_slot* keep) {
     return &slot == keep || slot.pinned || slot.busy != 0;
 }
@@ -181,7 +195,7 @@ uint32_t mark_every_catalog(catalog_registry& registry) noexcept {
 }
 
 void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t now,
-                   const upkeep_settings& settings) noexcept {
+                   const upkeep_settings& settings, bool loaded) noexcept {
     // Slots without catalogs cost little each, but a script could make any
     // number of them: the oldest go beyond their number.
     for (domain_slot* slot = registry.without_catalogs.oldest;
@@ -190,18 +204,27 @@ void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t 
         if (!stays(*slot, keep)) forget_slot(registry, *slot);
         slot = next;
     }
-    // Slots with catalogs, least recently selected first, as long as they
-    // are unused: everything after the first used one is used too.
+    // Slots with catalogs, least recently selected first. An unused one
+    // goes while the catalogs exceed the limit, or once its folder is gone
+    // (looked at once in `unused_after`). A folder gone and held by no
+    // request goes whatever `unused_after` says: deploys that switch a link
+    // to a new release folder would otherwise keep every release of that
+    // time in memory. Those folders are looked at when a catalog was
+    // loaded, not for every new slot without one (a script may name any
+    // number of those).
     for (domain_slot* slot = registry.with_catalogs.oldest; slot != nullptr;) {
         domain_slot* next = slot->newer;
-        if (now - slot->selected_at < settings.unused_after) break;
         if (!stays(*slot, keep)) {
-            bool over_limit = settings.catalog_bytes_limit != 0 &&
-                              registry.catalog_bytes > settings.catalog_bytes_limit;
-            bool look = settings.folder_exists != nullptr &&
-                        now - slot->folder_checked_at >= settings.unused_after;
+            const bool unused = now - slot->selected_at >= settings.unused_after;
+            const bool over_limit = settings.catalog_bytes_limit != 0 &&
+                                    registry.catalog_bytes > settings.catalog_bytes_limit;
+            const bool look =
+                settings.folder_exists != nullptr &&
+                ((unused && now - slot->folder_checked_at >= settings.unused_after) ||
+                 (loaded && !held_by_a_request(*slot)));
             if (look) slot->folder_checked_at = now;
-            if (over_limit || (look && !settings.folder_exists(slot->directory.c_str()))) {
+            if ((unused && over_limit) ||
+                (look && !settings.folder_exists(slot->directory.c_str()))) {
                 forget_slot(registry, *slot);
             }
         }

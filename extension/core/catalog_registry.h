@@ -184,13 +184,16 @@ struct upkeep_settings {
 };
 
 // Lets go of what the registry need not keep: slots whose folder is gone
-// and that no selection named for `unused_after`; the least recently
-// selected unused slots while the catalogs exceed the limit; and the least
-// recently selected slots without catalogs beyond their number. `keep` (the
-// slot being selected) and the preload's stay. Their catalogs stay with the
-// requests that hold them. Called when the registry has grown.
+// and that no selection named for `unused_after`, or that no request
+// holds a catalog of; the least recently selected unused slots while the
+// catalogs exceed the limit; and the least recently selected slots without
+// catalogs beyond their number. `keep` (the slot being selected) and the
+// preload's stay. Their catalogs stay with the requests that hold them.
+// Called when the registry has grown: by a slot, or by a catalog
+// (`loaded`, a load or a new version), when the folders no request holds
+// a catalog of are looked at.
 void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t now,
-                   const upkeep_settings& settings) noexcept;
+                   const upkeep_settings& settings, bool loaded) noexcept;
 
 // Lets go of every slot and catalog: the registry is empty afterwards.
 void clear_registry(catalog_registry& registry) noexcept;

@@ -74,9 +74,10 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     }
 
     std::lock_guard<registry_mutex> held(mutex);
-    bool grown = false;
+    bool added = false;
+    bool loaded = false;
     domain_slot& slot =
-        slot_for_selection(registry, canonical_directory, domain, settings.now, grown);
+        slot_for_selection(registry, canonical_directory, domain, settings.now, added);
     selection.domain_slot = slot.number;
 
     // Holds what it adds: a failure part way lets go of it again.
@@ -116,7 +117,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
             first_missing = std::move(missing);
         }
         if (index == 0) continue;
-        grown = grown || slot.languages[index].current != before;
+        loaded = loaded || slot.languages[index].current != before;
         take(index);
     }
     if (selection.lang_slot == 0 && !chain.folders.empty() && chain.folders[0] != "en") {
@@ -125,7 +126,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
             uint32_t index = select_folder(registry, mutex, slot, chain.folders[0], settings,
                                            messages, first_missing);
             if (index != 0) {
-                grown = true;
+                loaded = true;
                 take(index);
             }
         }
@@ -135,7 +136,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s\n%s", locale,
                    static_cast<int>(selection.lang_slot), selection.domain_slot,
                    slot.directory.c_str(), slot.domain.c_str());
-    if (grown) tidy_registry(registry, &slot, settings.now, settings.upkeep);
+    if (added || loaded) tidy_registry(registry, &slot, settings.now, settings.upkeep, loaded);
     return selection;
 }
 

@@ -30,18 +30,19 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
         return selection;
     }
     std::lock_guard<registry_mutex> held(mutex);
-    bool grown = false;
+    bool added = false;
     domain_slot& slot =
-        slot_for_selection(registry, canonical_directory, domain, settings.now, grown);
+        slot_for_selection(registry, canonical_directory, domain, settings.now, added);
     selection.domain_slot = slot.number;
+    bool loaded = false;
     uint32_t index = find_language(slot, locale);
     if (index != 0) {
         const catalog* before = slot.languages[index].current;
         examine_language(registry, mutex, slot, index, settings, messages);
-        grown = slot.languages[index].current != before;
+        loaded = slot.languages[index].current != before;
     } else if (!untranslated(locale)) {
         index = load_language(registry, mutex, slot, locale, settings, messages);
-        grown = grown || index != 0;
+        loaded = index != 0;
     }
     selection.lang_slot = index;
     if (index != 0) {
@@ -51,7 +52,7 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
     append_message(messages, 3, "Locale set to: %s (%d) in (%d) %s\n%s", locale,
                    static_cast<int>(index), selection.domain_slot, slot.directory.c_str(),
                    slot.domain.c_str());
-    if (grown) tidy_registry(registry, &slot, settings.now, settings.upkeep);
+    if (added || loaded) tidy_registry(registry, &slot, settings.now, settings.upkeep, loaded);
     return selection;
 }
 

@@ -141,6 +141,43 @@ TEST_F(upkeep_fixture, UnusedSlotsGoOldestFirstWhileCatalogsExceedTheLimit) {
     EXPECT_EQ(registry.slots.size(), 5u);
 }
 
+TEST_F(upkeep_fixture, GoneFoldersThatNoRequestHoldsGoWhateverUnusedAfter) {
+    // The default: a folder not named for ten minutes is unused.
+    settings.upkeep.unused_after = 600;
+    write_release(0);
+    ASSERT_EQ(select(release(0), "de", "ui"), 1);
+    catalog* held_by_a_request = selection.selected;
+    int64_t most_alive = 0;
+    for (int deploy = 1; deploy < 60; ++deploy) {
+        write_release(deploy);
+        if (deploy >= 5) std::filesystem::remove_all(release(deploy - 5));
+        settings.now += 1;
+        // One request after the other: the previous one's catalogs go at
+        // the next one's start, but for release 0's, which one holds on.
+        for (catalog* c : held) {
+            if (c != held_by_a_request) release_catalog(c);
+        }
+        held.assign(1, held_by_a_request);
+        ASSERT_EQ(select(release(deploy), "de", "ui"), 1);
+        EXPECT_EQ(translate("Open"), "Offnen");
+        most_alive = std::max(most_alive, live_catalogs());
+    }
+    // Five releases on disk, the one being selected, and release 0's,
+    // whose folder is gone but which a request holds.
+    EXPECT_TRUE(has_slot(release(0)));
+    EXPECT_EQ(registry.slots.size(), 6u);
+    EXPECT_LE(most_alive, 6);
+
+    // Once let go, the next growth lets its slot go too.
+    for (catalog* c : held) release_catalog(c);
+    held.clear();
+    settings.now += 1;
+    write_release(60);
+    ASSERT_EQ(select(release(60), "de", "ui"), 1);
+    EXPECT_FALSE(has_slot(release(0)));
+    EXPECT_EQ(registry.slots.size(), 6u);
+}
+
 TEST_F(upkeep_fixture, DeploysKeepAsManyCatalogsAsReleasesOnDisk) {
     // Every deploy writes a release folder and deletes the release five
     // before; requests name the new release (a "current" link to it, as
