@@ -27,6 +27,10 @@ struct request_selection {
     // the order a message not in `selected` is looked for; request memory.
     fallback_catalog* fallbacks;
     uint32_t fallback_count;
+    // Translations are handed out as copies: one of the catalogs is a
+    // newer version of one the request holds (see qz::catalog_holds), or
+    // the module was loaded by dl().
+    bool copies;
 };
 
 // One text domain the request translates in, selected on its first use and

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "qz_load_settings.h"
+#include "qz_engine_strings.h"
 #include "qz_log.h"
 #include "qz_registry_lock.h"
 #include "qz_settings.h"
+#include "core/catalog_holds.h"
 #include "core/catalog_name.h"
 #include "core/chain_selection.h"
 #include "core/locale_selection.h"
@@ -62,22 +64,56 @@ domain_entry* claim_entry(thread_state* state, zend_string* domain) {
     return entry;
 }
 
+// Whether a selection of the request translates with `held`.
+bool used_by_request(const qz::catalog* held, void* context) {
+    const auto* state = static_cast<const thread_state*>(context);
+    for (uint32_t i = 0; i < state->domains.entry_count; ++i) {
+        const request_selection& selection = state->domains.entries[i].selection;
+        if (selection.selected == held) return true;
+        for (uint32_t j = 0; j < selection.fallback_count; ++j) {
+            if (selection.fallbacks[j].catalog == held) return true;
+        }
+    }
+    return false;
+}
+
 // The request holds every catalog of the selection; the first is what
-// lookups try first, the others follow in order.
-void take_catalogs(thread_state* state, request_selection& selection,
-                   const std::vector<qz::catalog*>& catalogs) {
-    if (catalogs.empty()) return;
-    for (qz::catalog* held : catalogs) thread_state_hold(state, held);
-    selection.selected = catalogs[0];
-    selection.tables = qz::tables_of(*catalogs[0]);
-    if (catalogs.size() > 1) {
-        selection.fallback_count = static_cast<uint32_t>(catalogs.size() - 1);
+// lookups try first, the others follow in order. `restoring`: the entry
+// stands in for one given up in this generation, whose catalogs the
+// request translates with again.
+void take_catalogs(thread_state* state, request_selection& selection, qz::chain_selection& made,
+                   bool restoring) {
+    if (made.catalogs.empty()) return;
+    bool copies = translations_copied;
+    bool new_version = false;
+    for (size_t i = 0; i < made.catalogs.size(); ++i) {
+        qz::taken_catalog taken =
+            qz::take_catalog(state->held,
+                             qz::offered_catalog{made.catalogs[i], made.places[i], made.domain_slot,
+                                                 made.language_indices[i]},
+                             state->domains.generation, restoring);
+        made.catalogs[i] = taken.taken;  // the request's reference now
+        copies = copies || taken.copied;
+        new_version = new_version || taken.copied;
+    }
+    selection.copies = copies;
+    selection.selected = made.catalogs[0];
+    selection.tables = qz::tables_of(*made.catalogs[0]);
+    if (made.catalogs.size() > 1) {
+        selection.fallback_count = static_cast<uint32_t>(made.catalogs.size() - 1);
         selection.fallbacks = static_cast<fallback_catalog*>(
             safe_emalloc(selection.fallback_count, sizeof(fallback_catalog), 0));
         for (uint32_t i = 0; i < selection.fallback_count; ++i) {
             selection.fallbacks[i] =
-                fallback_catalog{qz::tables_of(*catalogs[i + 1]), catalogs[i + 1]};
+                fallback_catalog{qz::tables_of(*made.catalogs[i + 1]), made.catalogs[i + 1]};
         }
+    }
+    // Older versions this request's lookups handed out as copies go once
+    // no selection uses them: a request that runs for hours and selects
+    // after every deploy holds two versions of a catalog, not all of them.
+    if (new_version && qz::let_go_unused_versions(state->held, state->domains.generation,
+                                                  used_by_request, state)) {
+        state->plural_warned = nullptr;
     }
 }
 
@@ -95,11 +131,14 @@ qz::chain_selection select_catalogs(thread_state* state, const char* directory, 
         chain.lang_slot = made.lang_slot;
         if (made.selected != nullptr) {
             try {
-                chain.catalogs.push_back(made.selected);
+                chain.catalogs.reserve(1);
+                chain.language_indices.push_back(made.lang_slot);
+                chain.places.push_back(qz::catalog_place(domain, state->locale));
             } catch (...) {
                 qz::release_catalog(made.selected);
                 throw;
             }
+            chain.catalogs.push_back(made.selected);
         }
         return chain;
     }
@@ -109,9 +148,11 @@ qz::chain_selection select_catalogs(thread_state* state, const char* directory, 
 }
 
 // Selects `entry`'s domain in the request's locale from `directory` (null:
-// none, which selects nothing). The messages are the caller's to raise.
+// none, which selects nothing). `restoring`: the entry stands in for one
+// given up for another domain (see take_catalogs). The messages are the
+// caller's to raise.
 void select_entry(thread_state* state, domain_entry& entry, zend_string* directory,
-                  qz::log_messages& messages) {
+                  qz::log_messages& messages, bool restoring) {
     entry.generation = state->domains.generation;
     request_selection& selection = entry.selection;
     release_fallbacks(selection);
@@ -132,7 +173,7 @@ void select_entry(thread_state* state, domain_entry& entry, zend_string* directo
     selection.made = true;
     selection.domain_slot = made.domain_slot;
     selection.lang_slot = made.lang_slot;
-    take_catalogs(state, selection, made.catalogs);
+    take_catalogs(state, selection, made, restoring);
 }
 
 }  // namespace
@@ -153,6 +194,9 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         domain_entry* entry = find_entry(state, domain);
         if (entry != nullptr && entry->generation == state->domains.generation) return entry;
+        // A domain without an entry is new to this generation, or was given
+        // up for another: then its catalogs are those it had.
+        const bool restoring = entry == nullptr;
         if (entry == nullptr) {
             if (!domain_is_valid(domain)) {
                 if (log_enabled(1)) {
@@ -164,7 +208,7 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
             entry = claim_entry(state, domain);
         }
         qz::log_messages messages;
-        select_entry(state, *entry, directory_of_domain(state, domain), messages);
+        select_entry(state, *entry, directory_of_domain(state, domain), messages, restoring);
         if (messages.empty()) return entry;
         emit_request_messages(messages);
     }
@@ -198,7 +242,7 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
     domain_entry* entry = find_entry(state, domain);
     if (entry == nullptr) entry = claim_entry(state, domain);
     qz::log_messages messages;
-    select_entry(state, *entry, canonical_directory, messages);
+    select_entry(state, *entry, canonical_directory, messages, false);
     state->domains.current = entry;
     zend_long index = entry->selection.made ? entry->selection.lang_slot : -1;
     // Only now, with the selection complete, may a warning run an error

@@ -1,7 +1,7 @@
 // The lookup functions: qzgettext, gettext's plural and context forms, and
-// the forms of each in another text domain. None takes a lock or copies a
-// translation: each reads the tables of the catalog the request selected
-// and holds.
+// the forms of each in another text domain. None takes a lock, and none
+// copies a translation but from a selection that hands out copies: each
+// reads the tables of the catalog the request selected and holds.
 
 #include <cstdint>
 #include <cstring>
@@ -47,7 +47,7 @@ static inline void gettext_in(zval* return_value, zend_string* domain, zend_stri
         if (current.selection != nullptr) report_missing(current, ZSTR_VAL(key));
         RETURN_STR_COPY(key);
     }
-    return_translation_at(return_value, translation);
+    return_translation_at(return_value, translation, current.selection->copies);
 }
 
 // qzgettext(key): the translation of `key` in the request's selection, or
@@ -174,7 +174,8 @@ static void pgettext_in(zval* return_value, zend_string* domain, zend_string* co
         return_c_string(return_value, msgid);
         return;
     }
-    return_translation(return_value, qz::translation_form(*found.tables, found.entry, 0));
+    return_translation(return_value, qz::translation_form(*found.tables, found.entry, 0),
+                       current.selection->copies);
 }
 
 // qzpgettext(context, msgid): the translation of msgid in that context.
@@ -206,11 +207,12 @@ PHP_FUNCTION(qzdpgettext) {
 // is told so once for each catalog it uses.
 static void return_plural_form(zval* return_value, const lookup& current,
                                const found_message& found, unsigned long n) {
-    // Taken before any warning: its handler may select again, and the
-    // request holds this catalog to its end whatever it selects.
     const qz::catalog* selected = found.catalog;
     const std::string_view translation =
         qz::translation_form(*found.tables, found.entry, qz::plural_form(selected->plural, n));
+    // Returned before any warning: its handler may select again, and a
+    // catalog whose translations are handed out as copies may go then.
+    return_translation(return_value, translation, current.selection->copies);
     thread_state* state = current_thread_state();
     if (!selected->plural_problem.empty() && state->plural_warned != selected) {
         state->plural_warned = selected;
@@ -219,7 +221,6 @@ static void return_plural_form(zval* return_value, const lookup& current,
                              selected->plural_problem.c_str());
         }
     }
-    return_translation(return_value, translation);
 }
 
 // The form of the translation for n, as gettext's ngettext gives it;

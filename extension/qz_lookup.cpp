@@ -42,19 +42,19 @@ void report_missing(lookup& current, const char* key) {
     }
 }
 
-void return_translation_at(zval* return_value, const char* bytes) {
+void return_translation_at(zval* return_value, const char* bytes, bool copy) {
     if (bytes == qz::no_bytes) {
         RETURN_EMPTY_STRING();
     }
     zend_string* translation = engine_string(bytes);
-    if (UNEXPECTED(translations_copied)) {
+    if (UNEXPECTED(copy)) {
         RETURN_STRINGL(bytes, ZSTR_LEN(translation));
     }
     RETURN_INTERNED_STR(translation);
 }
 
-void return_translation(zval* return_value, std::string_view translation) {
-    return_translation_at(return_value, translation.data());
+void return_translation(zval* return_value, std::string_view translation, bool copy) {
+    return_translation_at(return_value, translation.data(), copy);
 }
 
 size_t c_string_length(const zend_string* text) {

@@ -44,12 +44,13 @@ inline lookup begin_lookup(zend_string* domain, const char* key, size_t key_leng
 // "Failed to find %s in locale %s", when the level allows it.
 void report_missing(lookup& current, const char* key);
 
-// The translation, in every byte, without a copy.
-void return_translation(zval* return_value, std::string_view translation);
+// The translation, in every byte: without a copy, unless the selection it
+// came from hands out copies (`request_selection::copies`).
+void return_translation(zval* return_value, std::string_view translation, bool copy);
 
 // The same for a translation known by where its bytes begin, as
 // qz::find_translation gives it: `qz::no_bytes` for an empty one.
-void return_translation_at(zval* return_value, const char* bytes);
+void return_translation_at(zval* return_value, const char* bytes, bool copy);
 
 // A script's text as the C interfaces of gettext see it: up to its first NUL.
 size_t c_string_length(const zend_string* text);

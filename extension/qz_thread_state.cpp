@@ -58,7 +58,3 @@ void thread_state_release() {
 bool thread_state_reserve_holds(thread_state* state, uint32_t more) {
     return qz::reserve_holds(state->held, more);
 }
-
-void thread_state_hold(thread_state* state, qz::catalog* selected) noexcept {
-    qz::hold_catalog(state->held, selected);
-}

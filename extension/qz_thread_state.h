@@ -21,7 +21,9 @@ struct thread_state {
     // request end: a stream wrapper or filter registered under a
     // translation is destroyed among the very last steps of the request.
     // So the references go only when the thread starts its next request,
-    // when the thread ends or when the module stops. C heap.
+    // when the thread ends or when the module stops; but for newer versions
+    // of a catalog the request holds, whose strings go out as copies and
+    // which go once no selection of the request uses them. C heap.
     qz::catalog_holds held;
     // The catalog whose unusable plural rule this request was last warned of.
     const qz::catalog* plural_warned;
@@ -61,8 +63,3 @@ void thread_state_release();
 // Room for `more` held catalogs, made before they are held so that taking
 // their references cannot fail; false when the heap is exhausted.
 bool thread_state_reserve_holds(thread_state* state, uint32_t more);
-
-// Holds `selected`, whose reference the selection handed over (keeping one
-// per catalog however often selected). Needs the room
-// thread_state_reserve_holds made.
-void thread_state_hold(thread_state* state, qz::catalog* selected) noexcept;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "catalog_holds.h"
 #include "log_format.h"
 
 namespace qz {
@@ -88,6 +89,8 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
             if (done) return;
             for (catalog* held : selection.catalogs) release_catalog(held);
             selection.catalogs.clear();
+            selection.language_indices.clear();
+            selection.places.clear();
         }
     } add{selection};
     auto take = [&](uint32_t index) {
@@ -97,8 +100,13 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
         if (std::find(selection.catalogs.begin(), selection.catalogs.end(), reached) ==
             selection.catalogs.end()) {
             selection.catalogs.reserve(selection.catalogs.size() + 1);
+            selection.language_indices.reserve(selection.catalogs.size() + 1);
+            selection.places.reserve(selection.catalogs.size() + 1);
             retain_catalog(reached);
             selection.catalogs.push_back(reached);
+            selection.language_indices.push_back(index);
+            selection.places.push_back(
+                catalog_place(domain, slot.languages[index].name->c_str()));
         }
     };
 

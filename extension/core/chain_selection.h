@@ -18,6 +18,10 @@ struct chain_selection {
     int32_t domain_slot = -1;        // -1: names that name no catalog keep no slot
     uint32_t lang_slot = 0;          // the first catalog's index; 0: untranslated
     std::vector<catalog*> catalogs;  // each with a reference for the caller
+    // For each catalog, the index of the name that reached it and its place
+    // (catalog_place), by which the request holds it.
+    std::vector<uint32_t> language_indices;
+    std::vector<uint64_t> places;
 };
 
 // select_in_registry for a locale read as GNU gettext reads LANGUAGE
