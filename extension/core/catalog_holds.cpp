@@ -58,9 +58,13 @@ taken_catalog take_catalog(catalog_holds& holds, const offered_catalog& selected
         release_catalog(selected.offered);
         return taken_catalog{same->held, same->copied};
     }
-    holds.items[holds.count++] =
-        held_catalog{selected.offered, selected.place,   selected.domain_index,
-                     selected.language_index, generation, other_version};
+    held_catalog& added = holds.items[holds.count++];
+    added.held = selected.offered;
+    added.place = selected.place;
+    added.domain_index = selected.domain_index;
+    added.language_index = selected.language_index;
+    added.generation = generation;
+    added.copied = other_version;
     return taken_catalog{selected.offered, other_version};
 }
 

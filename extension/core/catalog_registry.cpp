@@ -218,10 +218,9 @@ void tidy_registry(catalog_registry& registry, const domain_slot* keep, int64_t 
             const bool unused = now - slot->selected_at >= settings.unused_after;
             const bool over_limit = settings.catalog_bytes_limit != 0 &&
                                     registry.catalog_bytes > settings.catalog_bytes_limit;
-            const bool look =
-                settings.folder_exists != nullptr &&
-                ((unused && now - slot->folder_checked_at >= settings.unused_after) ||
-                 (loaded && !held_by_a_request(*slot)));
+            const bool look = settings.folder_exists != nullptr &&
+                              ((unused && now - slot->folder_checked_at >= settings.unused_after) ||
+                               (loaded && !held_by_a_request(*slot)));
             if (look) slot->folder_checked_at = now;
             if ((unused && over_limit) ||
                 (look && !settings.folder_exists(slot->directory.c_str()))) {

@@ -105,8 +105,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
             retain_catalog(reached);
             selection.catalogs.push_back(reached);
             selection.language_indices.push_back(index);
-            selection.places.push_back(
-                catalog_place(domain, slot.languages[index].name->c_str()));
+            selection.places.push_back(catalog_place(domain, slot.languages[index].name->c_str()));
         }
     };
 

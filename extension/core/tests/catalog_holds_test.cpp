@@ -32,8 +32,8 @@ struct holds_fixture : ::testing::Test {
     offered_catalog deploy_and_select(int version) {
         const std::string path = dir.catalog_path("de", "ui");
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        temp_dir::write_file(path + ".new", write_mo({{"", "header"},
-                                                      {"Version", "v" + std::to_string(version)}}));
+        temp_dir::write_file(
+            path + ".new", write_mo({{"", "header"}, {"Version", "v" + std::to_string(version)}}));
         std::filesystem::rename(path + ".new", path);
         mark_every_catalog(registry);
         log_messages messages;
@@ -64,8 +64,9 @@ struct holds_fixture : ::testing::Test {
 std::string version_of(const catalog* c) {
     lookup_tables tables = tables_of(*c);
     int32_t found = find_exact(tables, "Version", 7);
-    return found < 0 ? "none" : std::string(tables.translations[found].bytes,
-                                            tables.translations[found].length);
+    return found < 0
+               ? "none"
+               : std::string(tables.translations[found].bytes, tables.translations[found].length);
 }
 
 TEST_F(holds_fixture, ALongRequestHoldsItsFirstVersionAndTheOneInUse) {
@@ -87,10 +88,10 @@ TEST_F(holds_fixture, ALongRequestHoldsItsFirstVersionAndTheOneInUse) {
     log_messages messages;
     locale_selection again =
         select_in_registry(registry, dir.path().c_str(), "ui", "de", load_settings{}, messages);
-    taken_catalog same = take_catalog(
-        holds, offered_catalog{again.selected, catalog_place("ui", "de"), again.domain_slot,
-                               again.lang_slot},
-        13, false);
+    taken_catalog same = take_catalog(holds,
+                                      offered_catalog{again.selected, catalog_place("ui", "de"),
+                                                      again.domain_slot, again.lang_slot},
+                                      13, false);
     EXPECT_EQ(version_of(same.taken), "v12");
     EXPECT_TRUE(same.copied);
     EXPECT_EQ(holds.count, 2u);
