@@ -74,7 +74,7 @@ std::string translated(const locale_selection& selection) {
     lookup_tables tables = tables_of(*selection.selected);
     int32_t found = find_exact(tables, "Version", 7);
     if (found < 0) return "not found";
-    return std::string(tables.translations[found].bytes, tables.translations[found].length);
+    return std::string(whole_translation(tables, found));
 }
 
 // As a deployment writes a catalog: beside the old one, renamed over it.

@@ -64,9 +64,7 @@ struct holds_fixture : ::testing::Test {
 std::string version_of(const catalog* c) {
     lookup_tables tables = tables_of(*c);
     int32_t found = find_exact(tables, "Version", 7);
-    return found < 0
-               ? "none"
-               : std::string(tables.translations[found].bytes, tables.translations[found].length);
+    return found < 0 ? "none" : std::string(whole_translation(tables, found));
 }
 
 TEST_F(holds_fixture, ALongRequestHoldsItsFirstVersionAndTheOneInUse) {
