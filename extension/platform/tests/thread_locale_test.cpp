@@ -38,6 +38,19 @@ bool installed(const char* locale) {
     return found;
 }
 
+// Whether the C run time gives threads locales of their own: Windows' does
+// (the UCRT, which PHP's builds use); the older msvcrt.dll that mingw-w64
+// links by default has no _configthreadlocale.
+bool threads_have_own_locales() {
+    bool supported = false;
+    std::thread probe([&] {
+        supported = qzplat::_configthreadlocale(qzplat::enable_per_thread_locale) != -1;
+        if (supported) qzplat::_configthreadlocale(qzplat::disable_per_thread_locale);
+    });
+    probe.join();
+    return supported;
+}
+
 // Runs `body` on a thread of its own, with a locale of its own.
 template <typename body_type>
 void on_own_thread(body_type body) {
@@ -59,6 +72,7 @@ struct locale_call {
 // glibc's names and composites; Windows' run time answers with its own.
 #if defined(__GLIBC__)
 TEST(ThreadLocale, AnswersAsTheProcesssSetlocale) {
+    if (!threads_have_own_locales()) GTEST_SKIP() << "no per-thread locales in this C run time";
     const std::vector<locale_call> calls = {
         {LC_ALL, nullptr},
         {LC_ALL, "de_DE.UTF-8"},
@@ -119,6 +133,7 @@ TEST(ThreadLocale, AnswersAsTheProcesssSetlocale) {
 #endif
 
 TEST(ThreadLocale, UnknownCategoriesAreRefused) {
+    if (!threads_have_own_locales()) GTEST_SKIP() << "no per-thread locales in this C run time";
     on_own_thread([] {
         for (int category : {-1, 99}) {
             EXPECT_EQ(qzplat::setlocale(category, nullptr), nullptr) << category;
@@ -128,6 +143,7 @@ TEST(ThreadLocale, UnknownCategoriesAreRefused) {
 }
 
 TEST(ThreadLocale, ThreadsFormatInTheirOwnLocales) {
+    if (!threads_have_own_locales()) GTEST_SKIP() << "no per-thread locales in this C run time";
     if (!installed("de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
     ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
     thread_gate gate;
@@ -157,6 +173,7 @@ TEST(ThreadLocale, ThreadsFormatInTheirOwnLocales) {
 }
 
 TEST(ThreadLocale, RefusedNamesChangeNothingAndDisablingFollowsTheProcessAgain) {
+    if (!threads_have_own_locales()) GTEST_SKIP() << "no per-thread locales in this C run time";
     if (!installed("de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
     ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
     std::thread thread([] {
@@ -189,6 +206,7 @@ TEST(ThreadLocale, RefusedNamesChangeNothingAndDisablingFollowsTheProcessAgain) 
 // hands back its own object and leaks the base).
 #if defined(__GLIBC__)
 TEST(ThreadLocale, LocalesSetAgainAndAgainKeepTheHeapFlat) {
+    if (!threads_have_own_locales()) GTEST_SKIP() << "no per-thread locales in this C run time";
     // Locales no other test sets for the process (glibc keeps those).
     const char* names[] = {"it_IT.UTF-8", "es_ES.UTF-8", "C", "nl_NL.UTF-8", "en_US.UTF-8"};
     for (const char* name : names) {
