@@ -222,6 +222,9 @@ if ($aliases !== []) {
 // locale's answers, from PHP's own setlocale() here, one request at a time.
 $processLocale = setlocale(LC_ALL, '0');
 $processPoint = localeconv()['decimal_point'];
+// setlocale(LC_ALL, "") under the environment the host starts with.
+$environmentLocale = setlocale(LC_ALL, '');
+setlocale(LC_ALL, $processLocale);
 $systemLocales = [];
 foreach (array_filter(explode(',', $options['locales'])) as $name) {
     $answer = setlocale(LC_ALL, $name);
@@ -259,6 +262,7 @@ $config = [
     'shared_names' => $sharedNames,
     'process_locale' => $processLocale,
     'process_point' => $processPoint,
+    'environment_locale' => $environmentLocale,
     'system_locales' => $systemLocales,
 ];
 file_put_contents("$work/config.php", "<?php\nreturn " . var_export($config, true) . ";\n");
