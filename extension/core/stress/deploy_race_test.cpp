@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "locale_selection.h"
@@ -77,8 +78,10 @@ std::string translated(const locale_selection& selection) {
     return std::string(whole_translation(tables, found));
 }
 
-// As a deployment writes a catalog: beside the old one, renamed over it.
-void deploy(const temp_dir& dir, const std::string& version, int padding) {
+// As a deployment writes a catalog: beside the old one, renamed over it
+// (std::rename refuses to replace a file on Windows; filesystem::rename
+// replaces it there too, unless a process holds it open).
+std::error_code deploy(const temp_dir& dir, const std::string& version, int padding) {
     std::vector<mo_message> messages = {{"", "header"}, {"Version", version}};
     for (int i = 0; i < padding; ++i) {
         char id[32];
@@ -88,12 +91,14 @@ void deploy(const temp_dir& dir, const std::string& version, int padding) {
     const std::string path = dir.catalog_path("de", "ui");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     temp_dir::write_file(path + ".new", write_mo(sorted_messages(messages)));
-    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    std::error_code failed;
+    std::filesystem::rename(path + ".new", path, failed);
+    return failed;
 }
 
 TEST(DeployRace, TheLastDeployWinsWhateverOrderTheLoadsFinishIn) {
     temp_dir dir;
-    deploy(dir, "v1", 0);
+    ASSERT_FALSE(deploy(dir, "v1", 0));
     catalog_registry registry;
     holding_mutex mutex;
     load_settings settings;  // no interval: only a reload looks at the file again
@@ -108,7 +113,7 @@ TEST(DeployRace, TheLastDeployWinsWhateverOrderTheLoadsFinishIn) {
 
     // Deploy v2 and reload: a selection starts examining, and stops before
     // it publishes what it read.
-    deploy(dir, "v2", 2000);
+    ASSERT_FALSE(deploy(dir, "v2", 2000));
     {
         std::lock_guard<registry_mutex> held(mutex);
         mark_every_catalog(registry);
@@ -121,7 +126,18 @@ TEST(DeployRace, TheLastDeployWinsWhateverOrderTheLoadsFinishIn) {
     mutex.wait_until_held();
 
     // v3 follows at once, and another selection comes meanwhile.
-    deploy(dir, "v3", 0);
+    if (const std::error_code refused = deploy(dir, "v3", 0)) {
+        mutex.let_go();
+        examining.join();
+        release_catalog(slow.selected);
+#ifdef _WIN32
+        // Windows refuses to replace a file that a load holds open: there no
+        // deploy comes between a load's read and its publication.
+        GTEST_SKIP() << refused.message();
+#else
+        FAIL() << refused.message();
+#endif
+    }
     {
         std::lock_guard<registry_mutex> held(mutex);
         mark_every_catalog(registry);
