@@ -53,3 +53,15 @@ std::string backslashed(std::string path) {
     }
     return path;
 }
+
+std::string platform_separators(std::string path) {
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    for (char& c : path) {
+        if (c == '/' || c == '\\') c = separator;
+    }
+    return path;
+}

@@ -27,5 +27,9 @@ private:
     std::string path_;
 };
 
-// The path as the loader reports it: every '/' turned into '\'.
+// The path with every '/' turned into '\', as Windows' calls take it.
 std::string backslashed(std::string path);
+
+// The path as the catalog loader opens and reports it: every '/' and '\'
+// the platform's separator ('\' on Windows, '/' elsewhere).
+std::string platform_separators(std::string path);

@@ -6,6 +6,13 @@
 namespace qz {
 namespace {
 
+// The separator the platform writes paths with, which messages show too.
+#ifdef _WIN32
+constexpr char separator = '\\';
+#else
+constexpr char separator = '/';
+#endif
+
 char* append(char* cursor, const char* text, size_t length) {
     std::memcpy(cursor, text, length);
     return cursor + length;
@@ -33,8 +40,10 @@ char* build_catalog_path(const char* directory, const char* language, const char
     cursor = append(cursor, domain, domain_length);
     cursor = append(cursor, suffix, sizeof suffix);
 
+    // Windows reads both as separators, and so does the platform layer's
+    // stand-in elsewhere: the path is written as the platform writes it.
     for (char* c = path; *c != '\0'; ++c) {
-        if (*c == '/') *c = '\\';
+        if (*c == '/' || *c == '\\') *c = separator;
     }
     return path;
 }

@@ -57,11 +57,11 @@ foreach (['0x3', '3 apples', ' 2', 'two', '', '03'] as $value) {
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/level_changes.scratch'); ?>
 --EXPECTF--
 
-Warning: PHP Startup: Failed to open gettext file for: zh Filename: locale\zh\LC_MESSAGES\ui.mo in Unknown on line 0
+Warning: PHP Startup: Failed to open gettext file for: zh Filename: locale%czh%cLC_MESSAGES%cui.mo in Unknown on line 0
 
-Warning: PHP Startup: Failed to open gettext file for: ko Filename: locale\ko\LC_MESSAGES\ui.mo in Unknown on line 0
+Warning: PHP Startup: Failed to open gettext file for: ko Filename: locale%cko%cLC_MESSAGES%cui.mo in Unknown on line 0
 
-Warning: PHP Startup: Failed to open gettext file for: ja Filename: locale\ja\LC_MESSAGES\ui.mo in Unknown on line 0
+Warning: PHP Startup: Failed to open gettext file for: ja Filename: locale%cja%cLC_MESSAGES%cui.mo in Unknown on line 0
 set at start-up: 2
   warning: qzgettext(): Invalid directoryDomain
 raised to 3 between calls

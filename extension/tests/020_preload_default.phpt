@@ -52,13 +52,13 @@ request: ko => 2, 안녕하세요
 == default level: silent when every catalog loads
 request: ko => 2, 안녕하세요
 == level 2, ko missing
-  startup: Failed to open gettext file for: ko Filename: %spreload_default.scratch\locale\ko\LC_MESSAGES\ui.mo
+  startup: Failed to open gettext file for: ko Filename: %spreload_default.scratch%clocale%cko%cLC_MESSAGES%cui.mo
 request
 == level 3, ko missing
   startup: Attempting to load: languages zh,ko,ja
   startup: Attempting to load: language zh 1
   startup: Attempting to load: language ko 2
-  startup: Failed to open gettext file for: ko Filename: %spreload_default.scratch\locale\ko\LC_MESSAGES\ui.mo
+  startup: Failed to open gettext file for: ko Filename: %spreload_default.scratch%clocale%cko%cLC_MESSAGES%cui.mo
   startup: Attempting to load: language ja 2
 request
 == level 1, ja big-endian

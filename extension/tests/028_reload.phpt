@@ -82,7 +82,7 @@ broken replacements:
   truncated: Moin
   warning: qzsetlocale(): Bad magic for gettext file for: de Magic Number: de120495
   big-endian: Moin
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: %sreload.scratch\de\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: %sreload.scratch%cde%cLC_MESSAGES%capp.mo
   deleted: Moin
   not again within the interval
   restored: 1 Grüß Gott

@@ -22,12 +22,12 @@ foreach (['fifo', 'folder', 'device', 'de', 'fifo'] as $language) {
 --CLEAN--
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/special.scratch'); ?>
 --EXPECTF--
-  warning: qzsetlocale(): Failed to open gettext file for: fifo Filename: %sspecial.scratch\fifo\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: fifo Filename: %sspecial.scratch%cfifo%cLC_MESSAGES%capp.mo
 fifo: 0 Hello
-  warning: qzsetlocale(): Failed to open gettext file for: folder Filename: %sspecial.scratch\folder\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: folder Filename: %sspecial.scratch%cfolder%cLC_MESSAGES%capp.mo
 folder: 0 Hello
-  warning: qzsetlocale(): Failed to open gettext file for: device Filename: %sspecial.scratch\device\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: device Filename: %sspecial.scratch%cdevice%cLC_MESSAGES%capp.mo
 device: 0 Hello
 de: 1 Hallo
-  warning: qzsetlocale(): Failed to open gettext file for: fifo Filename: %sspecial.scratch\fifo\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: fifo Filename: %sspecial.scratch%cfifo%cLC_MESSAGES%capp.mo
 fifo: 0 Hello

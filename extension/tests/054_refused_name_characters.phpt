@@ -33,7 +33,7 @@ echo 'made by the module: ', count($made), "\n";
 ?>
 --CLEAN--
 <?php require __DIR__ . '/catalogs.inc'; qz_remove_tree(__DIR__ . '/refused_names.scratch'); ?>
---EXPECT--
+--EXPECTF--
 -- a*b
 qzwcreatedirectory(new): false
   warning: qzwfopen(): Failed opening BASE\new a*b
@@ -43,9 +43,9 @@ qzwfopen(existing, r): false
 qzwstat(existing): false
   warning: qzwopendir(): Failed opening BASE\folder a*b\*
 qzwopendir(existing folder): false
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE\locale\de\LC_MESSAGES\app a*b.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE%clocale%cde%cLC_MESSAGES%capp a*b.mo
 qzsetlocale(domain): 0
-  warning: qzsetlocale(): Failed to open gettext file for: de a*b Filename: BASE\locale\de a*b\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de a*b Filename: BASE%clocale%cde a*b%cLC_MESSAGES%capp.mo
 qzsetlocale(locale): 0
 -- a?b
 qzwcreatedirectory(new): false
@@ -56,9 +56,9 @@ qzwfopen(existing, r): false
 qzwstat(existing): false
   warning: qzwopendir(): Failed opening BASE\folder a?b\*
 qzwopendir(existing folder): false
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE\locale\de\LC_MESSAGES\app a?b.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE%clocale%cde%cLC_MESSAGES%capp a?b.mo
 qzsetlocale(domain): 0
-  warning: qzsetlocale(): Failed to open gettext file for: de a?b Filename: BASE\locale\de a?b\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de a?b Filename: BASE%clocale%cde a?b%cLC_MESSAGES%capp.mo
 qzsetlocale(locale): 0
 -- a<b
 qzwcreatedirectory(new): false
@@ -69,9 +69,9 @@ qzwfopen(existing, r): false
 qzwstat(existing): false
   warning: qzwopendir(): Failed opening BASE\folder a<b\*
 qzwopendir(existing folder): false
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE\locale\de\LC_MESSAGES\app a<b.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE%clocale%cde%cLC_MESSAGES%capp a<b.mo
 qzsetlocale(domain): 0
-  warning: qzsetlocale(): Failed to open gettext file for: de a<b Filename: BASE\locale\de a<b\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de a<b Filename: BASE%clocale%cde a<b%cLC_MESSAGES%capp.mo
 qzsetlocale(locale): 0
 -- a>b
 qzwcreatedirectory(new): false
@@ -82,9 +82,9 @@ qzwfopen(existing, r): false
 qzwstat(existing): false
   warning: qzwopendir(): Failed opening BASE\folder a>b\*
 qzwopendir(existing folder): false
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE\locale\de\LC_MESSAGES\app a>b.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE%clocale%cde%cLC_MESSAGES%capp a>b.mo
 qzsetlocale(domain): 0
-  warning: qzsetlocale(): Failed to open gettext file for: de a>b Filename: BASE\locale\de a>b\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de a>b Filename: BASE%clocale%cde a>b%cLC_MESSAGES%capp.mo
 qzsetlocale(locale): 0
 -- a|b
 qzwcreatedirectory(new): false
@@ -95,9 +95,9 @@ qzwfopen(existing, r): false
 qzwstat(existing): false
   warning: qzwopendir(): Failed opening BASE\folder a|b\*
 qzwopendir(existing folder): false
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE\locale\de\LC_MESSAGES\app a|b.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE%clocale%cde%cLC_MESSAGES%capp a|b.mo
 qzsetlocale(domain): 0
-  warning: qzsetlocale(): Failed to open gettext file for: de a|b Filename: BASE\locale\de a|b\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de a|b Filename: BASE%clocale%cde a|b%cLC_MESSAGES%capp.mo
 qzsetlocale(locale): 0
 -- a"b
 qzwcreatedirectory(new): false
@@ -108,8 +108,8 @@ qzwfopen(existing, r): false
 qzwstat(existing): false
   warning: qzwopendir(): Failed opening BASE\folder a"b\*
 qzwopendir(existing folder): false
-  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE\locale\de\LC_MESSAGES\app a"b.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de Filename: BASE%clocale%cde%cLC_MESSAGES%capp a"b.mo
 qzsetlocale(domain): 0
-  warning: qzsetlocale(): Failed to open gettext file for: de a"b Filename: BASE\locale\de a"b\LC_MESSAGES\app.mo
+  warning: qzsetlocale(): Failed to open gettext file for: de a"b Filename: BASE%clocale%cde a"b%cLC_MESSAGES%capp.mo
 qzsetlocale(locale): 0
 made by the module: 0

@@ -100,7 +100,7 @@ string(7) "Grüezi"
 string(7) "Dateien"
 string(7) "Grüezi"
 an unbound domain reads qzsetlocale's folder:
-  warning: qzdgettext(): Failed to open gettext file for: de Filename: %sseveral_domains.scratch\app\locale\de\LC_MESSAGES\library.mo
+  warning: qzdgettext(): Failed to open gettext file for: de Filename: %sseveral_domains.scratch%capp%clocale%cde%cLC_MESSAGES%clibrary.mo
 string(5) "Hello"
 bool(true)
 string(11) "Grüß Gott"
@@ -119,8 +119,8 @@ a selection once per domain, then none:
   warning: qzdgettext(): key is Hello, keylen is 5
   warning: qzdgettext(): Using locale 1 in directoryDomain %d
 another locale selects every domain again at its next use:
-  warning: qzdgettext(): Failed to open gettext file for: fr Filename: %sseveral_domains.scratch\app\locale\fr\LC_MESSAGES\plugin.mo
-  warning: qzdgettext(): Failed to open gettext file for: fr Filename: %sseveral_domains.scratch\library\locale\fr\LC_MESSAGES\library.mo
+  warning: qzdgettext(): Failed to open gettext file for: fr Filename: %sseveral_domains.scratch%capp%clocale%cfr%cLC_MESSAGES%cplugin.mo
+  warning: qzdgettext(): Failed to open gettext file for: fr Filename: %sseveral_domains.scratch%clibrary%clocale%cfr%cLC_MESSAGES%clibrary.mo
 int(2)
 string(3) "app"
 string(7) "Bonjour"
@@ -162,7 +162,7 @@ a name built at run time and a literal reach the same selection:
 int(1)
 string(8) "Grias di"
 string(8) "Grias di"
-  warning: qzdgettext(): Failed to open gettext file for: de Filename: %sseveral_domains.scratch\library\locale\de\LC_MESSAGES\plugin.mo
+  warning: qzdgettext(): Failed to open gettext file for: de Filename: %sseveral_domains.scratch%clibrary%clocale%cde%cLC_MESSAGES%cplugin.mo
 bool(true)
 string(5) "Hello"
 bool(true)

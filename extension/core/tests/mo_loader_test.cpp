@@ -45,6 +45,8 @@ struct path_case {
     const char* expected_path;
 };
 
+// The path is written as the platform writes it: as below on Windows, with
+// '/' for every separator elsewhere.
 TEST(LoadCatalog, MissingFileNamesTheConvertedPath) {
     const path_case cases[] = {
         {"qz-no-such-locale/", "zh", "ui", "qz-no-such-locale\\zh\\LC_MESSAGES\\ui.mo"},
@@ -61,7 +63,8 @@ TEST(LoadCatalog, MissingFileNamesTheConvertedPath) {
         SCOPED_TRACE(c.directory);
         loaded_file file;
         EXPECT_EQ(file.load(c.directory, c.domain, c.language), load_cannot_open);
-        EXPECT_EQ(std::string(file.detail), std::string("Filename: ") + c.expected_path);
+        EXPECT_EQ(std::string(file.detail),
+                  std::string("Filename: ") + platform_separators(c.expected_path));
         EXPECT_EQ(file.contents.msgids.entries, nullptr);
         EXPECT_EQ(file.contents.translations.entries, nullptr);
     }
@@ -546,7 +549,7 @@ TEST(LoadCatalog, OnlyARegularFileIsACatalog) {
         loaded_file file;
         EXPECT_EQ(file.load(dir.path(), "ui", language), load_cannot_open);
         EXPECT_EQ(std::string(file.detail),
-                  "Filename: " + backslashed(dir.catalog_path(language, "ui")));
+                  "Filename: " + platform_separators(dir.catalog_path(language, "ui")));
         EXPECT_EQ(file.contents.msgids.entries, nullptr);
     }
 }

@@ -109,7 +109,7 @@ TEST_F(preload_fixture, MissingLanguageIsSkippedAndReported) {
                                        {3, "Attempting to load: language zh 1"},
                                        {3, "Attempting to load: language ko 2"},
                                        {2, "Failed to open gettext file for: ko Filename: " +
-                                               backslashed(dir.catalog_path("ko", "ui"))},
+                                               platform_separators(dir.catalog_path("ko", "ui"))},
                                        {3, "Attempting to load: language ja 2"},
                                    }));
 }

@@ -36,7 +36,7 @@ struct selection_fixture : ::testing::Test {
     std::string translate(const std::string& msgid) const;
     std::string key(const std::string& domain = "ui") const { return dir.path() + "\n" + domain; }
     std::string tried(const std::string& language) const {
-        return backslashed(dir.catalog_path(language, "ui"));
+        return platform_separators(dir.catalog_path(language, "ui"));
     }
     const qz::domain_slot& slot(const std::string& domain = "ui") const {
         return *qz::find_slot(registry, dir.path().c_str(), domain.c_str());
