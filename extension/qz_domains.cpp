@@ -178,6 +178,12 @@ void select_entry(thread_state* state, domain_entry& entry, zend_string* directo
 
 }  // namespace
 
+void warn_invalid_domain(const zend_string* domain) {
+    if (log_enabled(1)) {
+        php_error_docref(nullptr, E_WARNING, "Invalid domain name: %s", ZSTR_VAL(domain));
+    }
+}
+
 bool domain_is_valid(const zend_string* domain) {
     return std::memchr(ZSTR_VAL(domain), '\0', ZSTR_LEN(domain)) == nullptr &&
            qz::domain_names_a_catalog(ZSTR_VAL(domain));
@@ -199,10 +205,7 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
         const bool restoring = entry == nullptr;
         if (entry == nullptr) {
             if (!domain_is_valid(domain)) {
-                if (log_enabled(1)) {
-                    php_error_docref(nullptr, E_WARNING, "Invalid domain name: %s",
-                                     ZSTR_VAL(domain));
-                }
+                warn_invalid_domain(domain);
                 return nullptr;
             }
             entry = claim_entry(state, domain);
@@ -238,6 +241,12 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
         canonical_directory == nullptr ? nullptr : zend_string_copy(canonical_directory);
     set_default_domain(state, domain);
     if (canonical_directory == nullptr) return -1;
+    // A domain that names no catalog gets no entry: every lookup in it
+    // finds none and warns, as lookups in any such domain do.
+    if (!domain_is_valid(domain)) {
+        warn_invalid_domain(domain);
+        return 0;
+    }
 
     domain_entry* entry = find_entry(state, domain);
     if (entry == nullptr) entry = claim_entry(state, domain);

@@ -67,3 +67,6 @@ zend_string* directory_of_domain(const thread_state* state, zend_string* domain)
 
 // Whether a domain given by a script may name a catalog at all.
 bool domain_is_valid(const zend_string* domain);
+
+// The level-1 warning "Invalid domain name: %s".
+void warn_invalid_domain(const zend_string* domain);

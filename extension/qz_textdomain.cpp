@@ -38,9 +38,7 @@ PHP_FUNCTION(qzbindtextdomain) {
 
     thread_state* state = current_thread_state();
     if (!domain_is_valid(domain)) {
-        if (log_enabled(1)) {
-            php_error_docref(nullptr, E_WARNING, "Invalid domain name: %s", ZSTR_VAL(domain));
-        }
+        warn_invalid_domain(domain);
         RETURN_FALSE;
     }
     if (directory == nullptr) {

@@ -1,5 +1,5 @@
 --TEST--
-Locale and domain names that would leave their folder, or that Windows alters or takes for a device, name no catalog (index 0, level-1 warning, no file opened); names that reach one file through links share one copy of it
+Locale and domain names that would leave their folder, or that Windows alters or takes for a device, name no catalog (index 0, level-1 warning, no file opened; a lookup in such a domain warns again); names that reach one file through links share one copy of it
 --EXTENSIONS--
 qzgettext
 --SKIPIF--
@@ -17,7 +17,8 @@ foreach ([[$escape, 'app'], ['de/', 'app'], ['de//', 'app'], ['./de', 'app'], ['
           ['de.', 'app'], ['de ', 'app'], ['CON', 'app'], ['com1.de', 'app'], ['de', '../app'], ['de', '..'],
           ['de', 'sub\\app']] as [$locale, $domain]) {
     $index = qzsetlocale($locale, $domain, $root);
-    echo '  => ', var_export($index, true), ', ', qzgettext('Hello'), "\n";
+    $text = qzgettext('Hello');
+    echo '  => ', var_export($index, true), ', ', $text, "\n";
 }
 echo 'de: ', qzsetlocale('de', 'app', $root), ', ', qzgettext('Hello'), "\n";
 
@@ -30,7 +31,8 @@ foreach ([...$devices, 'app.', 'app ', 'console'] as $domain) {
 }
 foreach ([...$devices, 'app.', 'app ', 'console'] as $domain) {
     $index = qzsetlocale('de', $domain, $root);
-    echo "  domain '$domain' => ", var_export($index, true), ', ', qzgettext('Hello'), "\n";
+    $text = qzgettext('Hello');
+    echo "  domain '$domain' => ", var_export($index, true), ', ', $text, "\n";
 }
 
 // A thousand spellings of one folder that a visitor could send: refused,
@@ -89,25 +91,35 @@ echo 'growth for 1000 names: ', qz_under_memory_checker() || $grown < 2 << 20 ? 
   warning: qzsetlocale(): Invalid locale name: com1.de
   => 0, Hello
   warning: qzsetlocale(): Invalid domain name: ../app
+  warning: qzgettext(): Invalid domain name: ../app
   => 0, Hello
   warning: qzsetlocale(): Invalid domain name: ..
+  warning: qzgettext(): Invalid domain name: ..
   => 0, Hello
   warning: qzsetlocale(): Invalid domain name: sub\app
+  warning: qzgettext(): Invalid domain name: sub\app
   => 0, Hello
 de: 1, Hallo
   warning: qzsetlocale(): Invalid domain name: CON
+  warning: qzgettext(): Invalid domain name: CON
   domain 'CON' => 0, Hello
   warning: qzsetlocale(): Invalid domain name: nul
+  warning: qzgettext(): Invalid domain name: nul
   domain 'nul' => 0, Hello
   warning: qzsetlocale(): Invalid domain name: COM1
+  warning: qzgettext(): Invalid domain name: COM1
   domain 'COM1' => 0, Hello
   warning: qzsetlocale(): Invalid domain name: LPT9
+  warning: qzgettext(): Invalid domain name: LPT9
   domain 'LPT9' => 0, Hello
   warning: qzsetlocale(): Invalid domain name: aux.txt
+  warning: qzgettext(): Invalid domain name: aux.txt
   domain 'aux.txt' => 0, Hello
   warning: qzsetlocale(): Invalid domain name: Prn 
+  warning: qzgettext(): Invalid domain name: Prn 
   domain 'Prn ' => 0, Hello
   warning: qzsetlocale(): Invalid domain name: com¹
+  warning: qzgettext(): Invalid domain name: com¹
   domain 'com¹' => 0, Hello
   domain 'app.' => 1, Hallo (app.)
   domain 'app ' => 1, Hallo (app )
