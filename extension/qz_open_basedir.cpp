@@ -18,11 +18,7 @@ char* platform_spelling(const char* path) {
 bool open_basedir_in_effect() { return PG(open_basedir) != nullptr && *PG(open_basedir) != '\0'; }
 
 bool open_basedir_allows(const char* path) {
-    if (!open_basedir_in_effect()) return true;
-    char* spelled = platform_spelling(path);
-    const bool allowed = php_check_open_basedir(spelled) == 0;
-    efree(spelled);
-    return allowed;
+    return !open_basedir_in_effect() || php_check_open_basedir(path) == 0;
 }
 
 char* open_basedir_reach(const char* path) {

@@ -9,9 +9,11 @@
 // Whether open_basedir limits what this request reaches.
 bool open_basedir_in_effect();
 
-// Whether the request may reach `path` (UTF-8 as the script gave it); when
-// not, the engine has warned. Off Windows the platform takes '\' for a
-// separator, which the engine does not: the check reads it as the platform.
+// Whether the request may reach `path` as the engine resolves it (a
+// catalog directory, which VCWD_REALPATH canonicalises next: off Windows a
+// '\' is a plain character there, so it is one here too, or a link named
+// "x\.." would be checked as "x/.." and followed elsewhere); when not, the
+// engine has warned.
 bool open_basedir_allows(const char* path);
 
 // For a request under open_basedir: the path the platform is to open for
