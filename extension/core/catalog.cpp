@@ -112,6 +112,10 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
     if (shared != nullptr && msgids->index != nullptr) {
         made->slot_translations = build_slot_translations(*msgids->index, made->translations);
     }
+    if (msgids->index != nullptr) {
+        mark_cut_translations(made->slot_translations, *msgids->index, msgids->strings,
+                              made->translations);
+    }
     if (!read_plural_rule(*made)) {
         release_catalog(made);
         return nullptr;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "image_checksum.h"
+#include "slot_translations.h"
 
 namespace qz {
 namespace {
@@ -171,7 +172,8 @@ bool index_is_sound(const unsigned char* image, const image_header& header) {
     return any_empty;
 }
 
-// Each taken slot's translation in slot order is its entry's, or a mark.
+// Each taken slot's translation in slot order is its entry's, or a mark:
+// an alias's, or that of a msgid that gives its first form.
 bool slot_translations_are_sound(const unsigned char* image, const image_header& header) {
     const auto* table =
         reinterpret_cast<const uint32_t*>(part_at(image, header, part_slot_translations));
@@ -182,6 +184,13 @@ bool slot_translations_are_sound(const unsigned char* image, const image_header&
     const auto* tags = reinterpret_cast<const uint16_t*>(part_at(image, header, part_index_tags));
     const auto* translations =
         reinterpret_cast<const catalog_entry*>(part_at(image, header, part_translation_entries));
+    // Strings checked to lie in their blocks already.
+    const auto* msgids =
+        reinterpret_cast<const catalog_entry*>(part_at(image, header, part_msgid_entries));
+    const char* msgid_block =
+        reinterpret_cast<const char*>(part_at(image, header, part_msgid_block));
+    const char* translation_block =
+        reinterpret_cast<const char*>(part_at(image, header, part_translation_block));
     for (uint32_t slot = 0; slot < header.slot_count; ++slot) {
         uint32_t value = table[slot];
         if (tags[slot] == 0) {
@@ -194,7 +203,13 @@ bool slot_translations_are_sound(const unsigned char* image, const image_header&
         }
         catalog_entry translation;
         std::memcpy(&translation, translations + entries[slot], sizeof translation);
+        catalog_entry msgid;
+        std::memcpy(&msgid, msgids + entries[slot], sizeof msgid);
         uint32_t expected = translation.length == 0 ? no_slot_offset : translation.offset;
+        if (gives_first_form(text_of(msgid_block, msgid),
+                             text_of(translation_block, translation))) {
+            expected = alias_slot_offset;
+        }
         if (value != expected) return false;
     }
     return true;

@@ -41,11 +41,18 @@ int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_le
 
 namespace {
 
-// What qzgettext gives for an entry it found: the whole translation of an
-// equal msgid, the first form of a plural entry found by its singular.
-const char* translation_of(const lookup_tables& tables, int32_t entry, bool by_singular) {
-    return by_singular ? translation_form(tables, entry, 0).data()
-                       : start_of(tables.translation_block, tables.translations[entry]);
+bool holds_nul(const char* text, uint32_t length) {
+    return length != 0 && std::memchr(text, '\0', length) != nullptr;
+}
+
+// What qzgettext gives for an entry it found by `key`: the first form
+// (gettext() gives a translation up to its first NUL, as a C string), but
+// the whole translation of a msgid holding a NUL that the key equals.
+const char* translation_of(const lookup_tables& tables, int32_t entry, const char* key,
+                           uint32_t key_length) {
+    return holds_nul(key, key_length)
+               ? start_of(tables.translation_block, tables.translations[entry])
+               : translation_form(tables, entry, 0).data();
 }
 
 // find_translation without a table in slot order: through the index's
@@ -55,25 +62,26 @@ QZ_RARE_PATH const char* find_translation_by_entry(const lookup_tables& tables, 
     if (tables.index != nullptr) {
         int32_t slot = find_msgid_or_singular_slot(*tables.index, hash, key, key_length);
         if (slot < 0) return nullptr;
-        return translation_of(tables, static_cast<int32_t>(tables.index->entries[slot]),
-                              (tables.index->slots[slot].length & alias_flag) != 0);
+        return translation_of(tables, static_cast<int32_t>(tables.index->entries[slot]), key,
+                              key_length);
     }
     // The exact search first, so that a table out of order answers every key
     // as before; a key holding a NUL is no singular.
     int32_t found = find_message(key, key_length, tables.count, tables.msgids, tables.msgid_block);
-    if (found >= 0) return start_of(tables.translation_block, tables.translations[found]);
-    if (key_length != 0 && std::memchr(key, '\0', key_length) != nullptr) return nullptr;
+    if (found >= 0) return translation_of(tables, found, key, key_length);
+    if (holds_nul(key, key_length)) return nullptr;
     found = find_singular(key, key_length, tables.count, tables.msgids, tables.msgid_block);
     if (found < 0) return nullptr;
-    return translation_of(tables, found, tables.msgids[found].length != key_length);
+    return translation_of(tables, found, key, key_length);
 }
 
 // A slot whose element in slot order is a marker: an empty translation, or
-// an alias, which gives its entry's first form.
+// an alias or a translation cut at its first NUL (mark_cut_translations),
+// which give their entry's first form.
 QZ_RARE_PATH const char* marked_translation(const lookup_tables& tables, int32_t slot,
                                             uint32_t marker) {
     if (marker == no_slot_translation) return no_bytes;
-    return translation_of(tables, static_cast<int32_t>(tables.index->entries[slot]), true);
+    return translation_form(tables, static_cast<int32_t>(tables.index->entries[slot]), 0).data();
 }
 
 }  // namespace

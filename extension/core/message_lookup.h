@@ -32,10 +32,11 @@ int32_t find_exact(const lookup_tables& tables, uint64_t hash, const char* key,
 int32_t find_exact(const lookup_tables& tables, const char* key, uint32_t key_length) noexcept;
 
 // The bytes of what qzgettext gives for the key, laid out as the catalog's
-// layout lays translations out: the translation of the msgid equal to the
-// key (every byte counts) or, when none is and the key holds no NUL, the
-// first form of the plural entry whose singular the key is, as gettext()
-// gives it. `no_bytes` when that is empty, null when there is neither.
+// layout lays translations out: for a key holding no NUL, what gettext()
+// gives, the translation of the msgid equal to the key up to its first NUL
+// or, when none is, the first form of the plural entry whose singular the
+// key is; for a key holding a NUL, the whole translation of the msgid of
+// the same bytes. `no_bytes` when that is empty, null when there is neither.
 // `hash` as for find_exact. By the quickest way the tables allow; the others
 // answer alike.
 const char* find_translation(const lookup_tables& tables, uint64_t hash, const char* key,

@@ -57,6 +57,24 @@ msgid_index* build_index_and_slot_translations(const string_table& msgids, msgid
     return index;
 }
 
+bool gives_first_form(std::string_view msgid, std::string_view translation) noexcept {
+    return translation.find('\0') != std::string_view::npos &&
+           msgid.find('\0') == std::string_view::npos;
+}
+
+void mark_cut_translations(uint32_t* table, const msgid_index& index, const string_table& msgids,
+                           const string_table& translations) noexcept {
+    if (table == nullptr || translations.nul_holders == 0) return;
+    for (uint32_t slot = 0; slot < index.slot_count; ++slot) {
+        if (table[slot] >= lowest_slot_marker) continue;
+        const uint32_t entry = index.entries[slot];
+        if (gives_first_form(text_of(msgids.block, msgids.entries[entry]),
+                             text_of(translations.block, translations.entries[entry]))) {
+            table[slot] = alias_slot_translation;
+        }
+    }
+}
+
 void release_slot_translations(uint32_t* table) noexcept { std::free(table); }
 
 }  // namespace qz

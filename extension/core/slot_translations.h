@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "msgid_index.h"
 #include "string_table.h"
@@ -15,7 +16,7 @@ namespace qz {
 // index is shared by every language with the same msgids.
 // Values above the offsets: a lookup that reads one takes the rare way.
 constexpr uint32_t no_slot_translation = UINT32_MAX;         // empty, or an empty slot
-constexpr uint32_t alias_slot_translation = UINT32_MAX - 1;  // an alias: the entry's first form
+constexpr uint32_t alias_slot_translation = UINT32_MAX - 1;  // the entry's first form
 constexpr uint32_t lowest_slot_marker = alias_slot_translation;
 
 // The table for a catalog's translations over its msgids' index, or null
@@ -31,6 +32,17 @@ uint32_t* build_slot_translations(const msgid_index& index,
 msgid_index* build_index_and_slot_translations(const string_table& msgids, msgid_hasher hasher,
                                                const string_table& translations,
                                                uint32_t*& table) noexcept;
+
+// Whether qzgettext gives the first form of an entry found by its msgid,
+// not the whole translation: gettext() hands a translation out as a C
+// string, up to its first NUL. A msgid holding a NUL (a plural entry, found
+// only by a key of the same bytes) keeps its whole translation.
+bool gives_first_form(std::string_view msgid, std::string_view translation) noexcept;
+
+// Marks, in a catalog's table, the slots whose entry gives_first_form: the
+// mark (alias_slot_translation) sends qzgettext to the entry's first form.
+void mark_cut_translations(uint32_t* table, const msgid_index& index, const string_table& msgids,
+                           const string_table& translations) noexcept;
 
 void release_slot_translations(uint32_t* table) noexcept;
 

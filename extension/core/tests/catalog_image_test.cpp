@@ -74,6 +74,8 @@ const std::vector<mo_message> messages = sorted_messages({
     {std::string("file\0files", 10), std::string("plik\0pliki\0plików", 18)},
     {std::string("menu\x04Open", 9), "Öffnen"},
     {"Empty", ""},
+    // A plain msgid whose translation holds a NUL: qzgettext gives up to it.
+    {"Cut", std::string("Eins\0Zwei", 9)},
     {std::string("%d long plural entry with a long singular\0%d long entries", 57),
      std::string("eins\0zwei", 9)},
 });
@@ -172,6 +174,7 @@ TEST_F(image_test, AMappedImageAnswersAsTheCatalogItWasWrittenFrom) {
                                      std::string("file\0files", 10),
                                      "menu\x04Open",
                                      "Empty",
+                                     "Cut",
                                      "%d long plural entry with a long singular",
                                      "absent",
                                      "Open the file you chose a moment agO"};
@@ -185,6 +188,11 @@ TEST_F(image_test, AMappedImageAnswersAsTheCatalogItWasWrittenFrom) {
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(cancel) % 8, 0u);
     EXPECT_TRUE(test_header_is_sound(cancel - sizeof(test_string_header), cancel, 9));
+    // A plain msgid's translation that holds a NUL: its first form, "Eins".
+    int32_t cut = find_exact(tables, "Cut", 3);
+    ASSERT_GE(cut, 0);
+    EXPECT_EQ(find_translation(tables, msgid_hash("Cut", 3), "Cut", 3),
+              translation_form(tables, cut, 0).data());
     // The mapping goes with the last catalog that reads from it.
     release_catalog(read);
     release_catalog(mapped);

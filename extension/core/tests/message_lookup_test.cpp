@@ -60,22 +60,29 @@ TEST(TranslationForms, NoPluralsNoForms) {
 }
 
 // qzgettext finds a plural entry by its singular and gives its first form,
+// and a plain msgid's translation up to its first NUL (a hand-made catalog),
 // as gettext() does; translate() checks each way of looking up against the
-// others. The translations laid out packed and with a header each.
+// others. The translations laid out packed and with a header each, in a
+// catalog with msgids of its own and in one sharing them.
 TEST_F(selection_fixture, QzgettextFindsAPluralEntryByItsSingular) {
-    dir.write_catalog("de", "ui",
-                      write_mo(sorted_messages({
-                          {"", "header"},
-                          {"dir", "Ordner"},
-                          {std::string("dir\0dirs", 8), std::string("O\0Os", 4)},
-                          {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},
-                          {std::string("empty\0empties", 14), ""},
-                          {std::string("bare\0bares", 10), "Bar"},
-                          {std::string("gap\0gaps", 8), std::string("\0Luecken", 8)},
-                          {std::string("ctx\x04item\0items", 15), std::string("Ding\0Dinge", 10)},
-                          {"ctx\x04Open", "Auf"},
-                      })));
+    const std::vector<mo_message> catalog = sorted_messages({
+        {"", "header"},
+        {"dir", "Ordner"},
+        {"plain", std::string("Eins\0Zwei", 9)},
+        {"lead", std::string("\0Zwei", 5)},
+        {std::string("dir\0dirs", 8), std::string("O\0Os", 4)},
+        {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},
+        {std::string("empty\0empties", 14), ""},
+        {std::string("bare\0bares", 10), "Bar"},
+        {std::string("gap\0gaps", 8), std::string("\0Luecken", 8)},
+        {std::string("ctx\x04item\0items", 15), std::string("Ding\0Dinge", 10)},
+        {"ctx\x04Open", "Auf"},
+    });
+    dir.write_catalog("de", "ui", write_mo(catalog));
+    dir.write_catalog("de_AT", "ui", write_mo(catalog));
     const std::pair<std::string, std::string> cases[] = {
+        {"plain", "Eins"},
+        {"lead", ""},
         {"file", "Datei"},
         {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},
         {"dir", "Ordner"},
@@ -92,9 +99,13 @@ TEST_F(selection_fixture, QzgettextFindsAPluralEntryByItsSingular) {
         SCOPED_TRACE(header_size);
         clear_registry(registry);
         settings.translation_layout.header_size = header_size;
-        ASSERT_EQ(select("de"), 1);
-        ASSERT_NE(selection.selected->slot_translations, nullptr);
-        for (const auto& [key, expected] : cases) EXPECT_EQ(translate(key), expected);
+        for (const char* language : {"de", "de_AT"}) {
+            SCOPED_TRACE(language);
+            ASSERT_NE(select(language), 0);
+            ASSERT_NE(selection.selected->slot_translations, nullptr);
+            for (const auto& [key, expected] : cases) EXPECT_EQ(translate(key), expected);
+        }
+        EXPECT_EQ(selection.selected->msgids->references.load(), 2u);
     }
 }
 

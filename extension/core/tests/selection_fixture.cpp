@@ -15,15 +15,17 @@ std::string selection_fixture::translate(const std::string& msgid) const {
     if (selection.selected == nullptr) return msgid;
     qz::lookup_tables tables = qz::tables_of(*selection.selected);
     auto length = static_cast<uint32_t>(msgid.size());
-    // As gettext() answers: the equal msgid's translation, else for a key
-    // without a NUL the first form of the plural entry with that singular.
+    // As gettext() answers a key without a NUL: the equal msgid's
+    // translation up to its first NUL, else the first form of the plural
+    // entry with that singular. A key with a NUL: the equal msgid's whole.
     bool found = false;
     std::string_view answer;
+    const bool holds_nul = msgid.find('\0') != std::string::npos;
     int32_t i = qz::find_exact(tables, msgid.data(), length);
     if (i >= 0) {
-        answer = qz::whole_translation(tables, i);
+        answer = holds_nul ? qz::whole_translation(tables, i) : qz::translation_form(tables, i, 0);
         found = true;
-    } else if (msgid.find('\0') == std::string::npos) {
+    } else if (!holds_nul) {
         int32_t plural = qz::find_by_singular(tables, msgid.data(), length);
         if (plural >= 0) {
             answer = qz::translation_form(tables, plural, 0);
