@@ -135,9 +135,11 @@ uint32_t language_count(const domain_slot& slot) {
 
 void initialise_languages(domain_slot& slot) {
     if (slot.initialised) return;
+    // Index 0 is no name's: a locale chain may load a folder named "en",
+    // which then gets an index of its own like any other.
+    static const std::string untranslated = "en";
     reserve_one_more(slot.languages);
-    auto placed = slot.first_index.emplace("en", 0).first;
-    slot.languages.push_back(language_name{&placed->first, nullptr, false});
+    slot.languages.push_back(language_name{&untranslated, nullptr, false});
     slot.initialised = true;
 }
 

@@ -14,7 +14,7 @@ namespace qz {
 
 // One name of a slot's language list and the catalog it reaches.
 struct language_name {
-    const std::string* name;  // the key of the slot's first_index map
+    const std::string* name;  // the key of the slot's first_index map; "en" at index 0
     catalog* current;         // holds a reference; null for "en" at index 0
     // A selection is examining the name's file with the mutex released:
     // one at a time, so that an examination that opened an older version
@@ -40,8 +40,8 @@ struct file_key_hash {
 };
 
 // One directory and text domain: its language list ("en" at index 0 once
-// initialised, then every name in the order it was first loaded) and the
-// catalogs its names reach.
+// initialised, the untranslated language, which no name finds; then every
+// name in the order it was first loaded) and the catalogs its names reach.
 struct domain_slot {
     int32_t number = 0;  // in creation order, never given to another slot
     std::string directory;
@@ -139,8 +139,10 @@ void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) 
 domain_slot& slot_for_selection(catalog_registry& registry, const char* directory,
                                 const char* domain, int64_t now, bool& added);
 
-// Index of `name` in the slot's list; 0 for "en", for a name not in the
-// list, and for every name while the list is not initialised.
+// Index of `name` in the slot's list; 0 for a name not in the list, and for
+// every name while the list is not initialised. "en" is found only where a
+// locale chain loaded a folder of that name: a plain selection of "en" is
+// untranslated before it asks.
 uint32_t find_language(const domain_slot& slot, const char* name);
 
 // Names in the list: 0 before it is initialised, then "en" and the rest.

@@ -113,7 +113,6 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     bool first_tried = false;
     for (size_t i = 0; i < chain.folders.size(); ++i) {
         const std::string& folder = chain.folders[i];
-        if (folder == "en") break;
         if (recently_absent(slot, folder, settings.now)) continue;
         uint32_t index = find_language(slot, folder.c_str());
         const catalog* before = index != 0 ? slot.languages[index].current : nullptr;
@@ -127,7 +126,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
         loaded = loaded || slot.languages[index].current != before;
         take(index);
     }
-    if (selection.lang_slot == 0 && !chain.folders.empty() && chain.folders[0] != "en") {
+    if (selection.lang_slot == 0 && !chain.folders.empty()) {
         // Nothing of the chain has a catalog: what its first name tells.
         if (!first_tried) {
             uint32_t index = select_folder(registry, mutex, slot, chain.folders[0], settings,

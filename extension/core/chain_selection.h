@@ -29,9 +29,9 @@ struct chain_selection {
 // folder of the chain is a language of the slot, loaded on first use. A
 // folder without a file is no failure and warns nothing (and is not tried
 // again within a second); when no folder of the chain has a catalog, the
-// messages are those of the first name as given. "en" ends the chain, as the
-// untranslated language. Refused names and a cut list are warned of at
-// level 1.
+// messages are those of the first name as given. "en" is a language like
+// any other here, as in LANGUAGE: only "C" and "POSIX" end a list. Refused
+// names and a cut list are warned of at level 1.
 chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
                              const char* canonical_directory, const char* domain,
                              const locale_chain& chain, const char* locale,

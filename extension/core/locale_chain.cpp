@@ -23,6 +23,13 @@ bool names_a_folder(std::string_view name) {
 
 bool ends_the_list(std::string_view name) { return name == "C" || name == "POSIX"; }
 
+// A name read at all: a whole C string of at most a file name's length
+// that names nothing beside or above the folder, whatever its variants.
+bool readable(std::string_view name) {
+    return name.size() <= qzplat::longest_file_name && name.find('\0') == std::string_view::npos &&
+           name.find_first_of("/\\") == std::string_view::npos && name != "." && name != "..";
+}
+
 // A name's parts as GNU splits it: the language up to the first '_', '.'
 // or '@'; the territory after a '_' up to a '.' or '@'; the codeset after a
 // '.' up to an '@'; the modifier after the '@', whatever it holds.
@@ -110,14 +117,18 @@ locale_chain read_locale_chain(std::string_view list) {
             break;
         }
         ++read;
-        if (!names_a_folder(name)) {
+        // A name is read as glibc reads it, whatever it holds as a whole
+        // ("de_AT." is tried as de_AT, then de); only folders that would
+        // not be the one spelled are left out, and a name with none left
+        // is refused.
+        std::vector<std::string> variants;
+        if (readable(name)) variants = locale_variants(name);
+        if (variants.empty()) {
             chain.refused.push_back(name);
             continue;
         }
         chain.names.push_back(name);
-        for (std::string& variant : locale_variants(name)) {
-            add_once(chain.folders, std::move(variant));
-        }
+        for (std::string& variant : variants) add_once(chain.folders, std::move(variant));
     }
     return chain;
 }

@@ -20,7 +20,9 @@ struct locale_chain {
     std::vector<std::string> folders;
     // The names they come from, as given (views into the list).
     std::vector<std::string_view> names;
-    // Names that name no catalog (catalog_name.h, too long, a NUL), as given.
+    // Names refused, as given: names that would leave their folder ('/' or
+    // '\', "." or ".."), longer than a file name or holding a NUL, and
+    // names none of whose variants names a catalog (catalog_name.h).
     std::vector<std::string_view> refused;
     // More than most_chain_names names: the rest were not read.
     bool cut = false;

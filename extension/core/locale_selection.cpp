@@ -35,7 +35,7 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
         slot_for_selection(registry, canonical_directory, domain, settings.now, added);
     selection.domain_slot = slot.number;
     bool loaded = false;
-    uint32_t index = find_language(slot, locale);
+    uint32_t index = untranslated(locale) ? 0 : find_language(slot, locale);
     if (index != 0) {
         const catalog* before = slot.languages[index].current;
         examine_language(registry, mutex, slot, index, settings, messages);

@@ -1,5 +1,5 @@
 --TEST--
-qzgettext.localeFallback: a locale read as GNU gettext reads LANGUAGE (names with territory, codeset and modifier, lists where the first language lacks messages, "C" in a list) translates every message as glibc's gettext() does under the same LANGUAGE, on made catalogs and on real ones
+qzgettext.localeFallback: a locale read as GNU gettext reads LANGUAGE (names with territory, codeset and modifier, empty parts, lists where the first language lacks messages, "C" in a list, "en" a language like others) translates every message as glibc's gettext() does under the same LANGUAGE, on made catalogs and on real ones
 --EXTENSIONS--
 qzgettext
 gettext
@@ -39,10 +39,11 @@ $folders = [
     'sr' => ['Open' => 'Отвори (sr)', 'Quit' => 'Изађи (sr)'],
     'pt' => ['Open' => 'Abrir (pt)', 'Save' => 'Guardar (pt)'],
     'pt_BR' => ['Save' => 'Salvar (pt_BR)'],
+    'en' => ['Close' => 'Close (en)', 'Quit' => 'Quit (en)'],
 ];
 $lists = ['de_DE.UTF-8@euro', 'de_DE.UTF-8', 'de_AT:de', 'de_AT.ISO-8859-1', 'de_CH:de_AT:de', 'sr_RS@latin',
     'sr_RS.UTF-8@latin:de', 'pt_BR:pt', 'pt_PT:pt_BR', 'C:de', 'de_AT:C:de', 'POSIX', 'xx_YY:de_AT', '::de_AT::de::',
-    'xx:yy', 'de.UTF-8'];
+    'xx:yy', 'de.UTF-8', 'pt:en:de', 'en:de', 'de_AT:en', 'de_AT.', 'de_AT.@euro', 'de.', 'de_AT..:pt'];
 $case = 0;
 $wrong = [];
 foreach ($lists as $list) {

@@ -73,10 +73,13 @@ TEST_F(chain_fixture, EachMessageComesFromTheFirstFolderThatHoldsItAsGnuDoes) {
     EXPECT_EQ(look_up("Quit"), "Quit de");
 }
 
-TEST_F(chain_fixture, ListsFallBackFromNameToNameAndStopAtCOrEnglish) {
+// Only "C" and "POSIX" end a list, as in glibc: "en" is a language like
+// any other, with a catalog of its own or without one.
+TEST_F(chain_fixture, ListsFallBackFromNameToNameAndStopAtC) {
     write("de", {{"Open", "Öffnen"}, {"Close", "Schließen"}});
     write("de_CH", {{"Close", "Schliessen"}});
     write("fr", {{"Open", "Ouvrir"}, {"Save", "Enregistrer"}});
+    write("en", {{"Close", "Close (en)"}});
     struct list_case {
         std::string list;
         std::vector<std::string> answers;  // Open, Close, Save
@@ -88,7 +91,11 @@ TEST_F(chain_fixture, ListsFallBackFromNameToNameAndStopAtCOrEnglish) {
         {"xx:fr:de", {"Ouvrir", "Schließen", "Enregistrer"}},
         {"C:de", {"Open", "Close", "Save"}},
         {"de_CH:C:fr", {"Öffnen", "Schliessen", "Save"}},
-        {"de_CH:en:fr", {"Öffnen", "Schliessen", "Save"}},
+        {"de_CH:en:fr", {"Öffnen", "Schliessen", "Enregistrer"}},
+        {"fr:en:de", {"Ouvrir", "Close (en)", "Enregistrer"}},
+        {"en:de", {"Öffnen", "Close (en)", "Save"}},
+        {"xx:en_GB", {"Open", "Close (en)", "Save"}},
+        {"en:C:de", {"Open", "Close (en)", "Save"}},
         {"::de::", {"Öffnen", "Schließen", "Save"}},
     };
     for (const list_case& c : cases) {

@@ -9,12 +9,13 @@
 //   digits kept, nothing else ("UTF-8" utf8, "ISO-8859-1" iso88591, "\xc3\x84"
 //   "B" b), with "iso" before digits alone ("8859-1" iso88591); a codeset
 //   that normalises to nothing has no second variant;
-// - empty parts are absent ("de_" is tried as de only); a name without a
-//   language ("_DE") is tried as given and nothing else;
+// - empty parts are absent ("de_" is tried as de only, "de_AT." as de_AT
+//   then de); a name without a language ("_DE") is tried as given and
+//   nothing else;
 // - a message missing from a folder's catalog is looked for in the next
 //   variant, then in the next name's;
-// - only "C" and "POSIX" end the list, unread after them; "C.UTF-8" and "c"
-//   are names like others;
+// - only "C" and "POSIX" end the list, unread after them; "C.UTF-8", "c"
+//   and "en" are names like others;
 // - history: once a lookup of a domain has settled on a folder, later
 //   lookups of that domain no longer fall back to folders with the
 //   normalised codeset (de.utf8): with de_DE.UTF-8 holding "Open" and
@@ -143,6 +144,9 @@ TEST_F(gnu_locale_lists, FoldersAreTriedInTheLibrarysOrder) {
           "de.\xc3\x84"
           "b"}},
         {"de_.UTF-8", {"de_.UTF-8", "de_", "de_.utf8"}},
+        {"de_AT.", {"de_AT.", "de."}},
+        {"de_AT.@euro", {"de_AT.@euro", "de.@euro", "de_AT.", "de."}},
+        {"de.", {"de."}},
         {"de@", {"de@"}},
         {"de_DE@", {"de_DE@"}},
         {"_DE", {"DE", "de"}},
@@ -192,6 +196,7 @@ TEST_F(gnu_locale_lists, EachMessageComesFromTheFirstFolderThatHasIt) {
         {"de_AT:xx:fr", {{"de", {"Open"}}, {"fr", {"Open", "Save"}}}},
         {"de:C:fr", {{"de", {"Open"}}, {"fr", {"Open", "Save"}}}},
         {"C:de", {{"de", {"Open"}}}},
+        {"fr:en:de", {{"fr", {"Open"}}, {"en", {"Close"}}, {"de", {"Open", "Close", "Save"}}}},
         {"fr_FR.UTF-8:de_DE@euro",
          {{"fr.utf8", {"Quit"}}, {"fr_FR", {"Open"}}, {"de@euro", {"Save"}}, {"de", {"Help"}}}},
     };

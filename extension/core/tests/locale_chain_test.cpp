@@ -54,6 +54,10 @@ TEST(LocaleVariants, EachNameInGnuOrder) {
         {"de@", {"de"}},
         {"de_.UTF-8", {"de.UTF-8", "de.utf8", "de"}},
         {"de_DE@", {"de_DE", "de"}},
+        {"de_AT.", {"de_AT", "de"}},
+        {"de_AT.@euro", {"de_AT@euro", "de@euro", "de_AT", "de"}},
+        // glibc tries de_AT.. too, which Windows would read as de_AT.
+        {"de_AT..", {"de_AT", "de"}},
         // The territory runs to a '.' or '@', the codeset to an '@', the
         // modifier to the end.
         {"de_DE_X", {"de_DE_X", "de"}},
@@ -100,12 +104,21 @@ TEST(LocaleChain, NamesInOrderEachFolderOnce) {
         {"de:POSIX:../x", {"de"}, {"de"}, {}},
         {"c:de", {"c", "de"}, {"c", "de"}, {}},
         {"C.UTF-8:de", {"C.UTF-8", "C.utf8", "C", "de"}, {"C.UTF-8", "de"}, {}},
-        // Names that would leave their folder or that Windows alters are
-        // reported and skipped; the rest of the list still counts.
-        {"../x:de/x:de\\x:.:..:de.:de :CON:lpt1.de:fr",
+        // Names that would leave their folder, and names that Windows
+        // alters or takes for a device in every variant, are reported and
+        // skipped; the rest of the list still counts.
+        {"../x:de/x:de\\x:.:..:de :CON:lpt1.de:fr",
          {"fr"},
          {"fr"},
-         {"../x", "de/x", "de\\x", ".", "..", "de.", "de ", "CON", "lpt1.de"}},
+         {"../x", "de/x", "de\\x", ".", "..", "de ", "CON", "lpt1.de"}},
+        // Others are read as glibc reads them, their variants that Windows
+        // would alter left out: an empty codeset is absent.
+        {"de_AT.:de.:fr_FR..", {"de_AT", "de", "fr_FR", "fr"}, {"de_AT.", "de.", "fr_FR.."}, {}},
+        {"de_AT .UTF-8:x_CON",
+         {"de_AT .UTF-8", "de_AT .utf8", "de.UTF-8", "de.utf8", "de", "x_CON", "x"},
+         {"de_AT .UTF-8", "x_CON"},
+         {}},
+        {"CON_DE:nul.de", {"CON_DE"}, {"CON_DE"}, {"nul.de"}},
         {std::string("de\0x:fr", 7), {"fr"}, {"fr"}, {std::string("de\0x", 4)}},
     };
     for (const chain_case& c : cases) {

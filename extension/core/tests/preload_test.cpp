@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "language_list.h"
+#include "locale_selection.h"
 #include "log_lines.h"
 #include "mo_writer.h"
 #include "preload.h"
@@ -188,8 +189,13 @@ TEST_F(preload_fixture, DuplicatesAndEnglishLoadLikeAnyOtherName) {
     preload("zh,en,zh");
     EXPECT_EQ(languages(), (std::vector<std::string>{"en", "zh", "en", "zh"}));
     EXPECT_EQ(find_language(slot(), "zh"), 1u);
-    EXPECT_EQ(find_language(slot(), "en"), 0u);
+    EXPECT_EQ(find_language(slot(), "en"), 2u);
     EXPECT_EQ(slot().languages[1].current, slot().languages[3].current) << "one file, one copy";
+    // A plain selection of "en" stays untranslated all the same.
+    locale_selection plain =
+        select_in_registry(registry, directory().c_str(), "ui", "en", load_settings{}, messages);
+    EXPECT_EQ(plain.lang_slot, 0u);
+    EXPECT_EQ(plain.selected, nullptr);
 }
 
 }  // namespace

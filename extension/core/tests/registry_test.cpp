@@ -76,7 +76,9 @@ TEST(Registry, LanguageListStartsWithEnglishAndKeepsTheLowestIndexOfAName) {
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(*slot.languages[i].name, names[i]);
     EXPECT_EQ(find_language(slot, "zh"), 1u);
     EXPECT_EQ(find_language(slot, "ko"), 4u);
-    EXPECT_EQ(find_language(slot, "en"), 0u) << "en stays untranslated";
+    // Index 0 is no name's; a folder named "en", as a locale chain loads
+    // it, is found like any other (a plain selection of "en" never asks).
+    EXPECT_EQ(find_language(slot, "en"), 2u);
     for (const char* other : {"ZH", "z", "zh_CN", ""}) EXPECT_EQ(find_language(slot, other), 0u);
 }
 
