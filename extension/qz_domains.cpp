@@ -240,13 +240,22 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
     state->domains.directory =
         canonical_directory == nullptr ? nullptr : zend_string_copy(canonical_directory);
     set_default_domain(state, domain);
-    if (canonical_directory == nullptr) return -1;
     // A domain that names no catalog gets no entry: every lookup in it
     // finds none and warns, as lookups in any such domain do.
-    if (!domain_is_valid(domain)) {
+    const bool valid = domain_is_valid(domain);
+    // The directory binds the domain as qzbindtextdomain would, so that the
+    // later of the two calls says where the domain's catalogs are, for
+    // qzbindtextdomain's answer and every lookup alike. One that could not
+    // be canonicalised leaves the domain without a folder.
+    if (canonical_directory == nullptr) {
+        if (state->domains.bindings != nullptr) zend_hash_del(state->domains.bindings, domain);
+        return -1;
+    }
+    if (!valid) {
         warn_invalid_domain(domain);
         return 0;
     }
+    bind_domain(state, domain, canonical_directory);
 
     domain_entry* entry = find_entry(state, domain);
     if (entry == nullptr) entry = claim_entry(state, domain);

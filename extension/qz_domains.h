@@ -48,9 +48,10 @@ inline const domain_entry* entry_for(thread_state* state, zend_string* domain) {
 // qzsetlocale's selection: the locale text is the request's already. The
 // request's directory becomes `canonical_directory` (null: none, after a
 // directory that could not be canonicalised) and its default domain
-// `domain`, whose entry is selected from that directory now. Every entry
-// selects again at its next use. Returns the language index, or -1 when
-// there is no directory; the messages are raised before it returns.
+// `domain`, which is bound to that directory (or left unbound) and whose
+// entry is selected from it now. Every entry selects again at its next use.
+// Returns the language index, or -1 when there is no directory; the
+// messages are raised before it returns.
 zend_long select_default_domain(thread_state* state, zend_string* domain,
                                 zend_string* canonical_directory);
 

@@ -56,10 +56,13 @@ qz_write_mo("$base/locale", 'de', 'app', ['Hello' => 'Hallo']);
 qzsetlocale('de', 'app', "$base/locale");
 $count = qz_under_memory_checker() ? 3000 : 100000;
 $before = qz_resident_bytes();
+$request_before = memory_get_usage(true);
 for ($i = 0; $i < $count; ++$i) {
     qzsetlocale('de', "domain$i", "$base/locale");
 }
-$grown = qz_resident_bytes() - $before;
+// What the process keeps: the request's own memory, where it binds each
+// domain to its folder until it ends, aside.
+$grown = qz_resident_bytes() - $before - (memory_get_usage(true) - $request_before);
 echo 'growth: ', qz_under_memory_checker() || $grown < 2 << 20 ? 'under 2 MB' : "$grown bytes", "\n";
 var_dump(qzsetlocale('de', 'app', "$base/locale"), qzgettext('Hello'));
 
