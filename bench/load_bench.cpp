@@ -89,7 +89,8 @@ qz::catalog* load(const char* domain, const qz::catalog* shared, load_times& tim
     if (shared != nullptr && qz::same_msgids(shared->msgids->strings, contents.msgids)) {
         same = shared->msgids;
     }
-    qz::catalog* made = qz::make_catalog(contents, file.identity, same, engine_hash, layout);
+    qz::catalog* made = qz::make_catalog(contents, file.identity, same, engine_hash, layout,
+                                         qz::header_plural_rule(contents));
     times.open_and_read += read_done - start;
     times.make += thread_seconds() - read_done;
     if (shared != nullptr && same == nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace qz {
 namespace {
@@ -78,8 +79,18 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
     return true;
 }
 
+plural_parse header_plural_rule(const mo_contents& contents) {
+    for (uint32_t i = 0; i < contents.msgids.count; ++i) {
+        if (contents.msgids.entries[i].length != 0) continue;
+        const catalog_entry& header = contents.translations.entries[i];
+        return parse_plural_forms(start_of(contents.translations.block, header), header.length);
+    }
+    return parse_plural_forms(nullptr, 0);
+}
+
 catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgid_table* shared,
-                      msgid_hasher hasher, const string_layout& layout) noexcept {
+                      msgid_hasher hasher, const string_layout& layout,
+                      plural_parse&& plural) noexcept {
     auto* made = new (std::nothrow) catalog;
     msgid_table* msgids = nullptr;
     uint32_t* own_slot_translations = nullptr;
@@ -116,10 +127,8 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
         mark_cut_translations(made->slot_translations, *msgids->index, msgids->strings,
                               made->translations);
     }
-    if (!read_plural_rule(*made)) {
-        release_catalog(made);
-        return nullptr;
-    }
+    made->plural = std::move(plural.rule);
+    if (plural.fell_back) made->plural_problem = std::move(plural.detail);
     return made;
 }
 

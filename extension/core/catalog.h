@@ -68,18 +68,26 @@ struct catalog {
     bool check_due = false;
 };
 
-// A catalog made of what a file held, with one reference for the caller.
-// Takes the contents. When `shared` is given (msgids the same as the
-// file's, see same_msgids) the catalog takes those and the file's own go.
-// Null, with the contents released, when the heap is exhausted.
-// Own msgids get an index keyed by `hasher`; the forms of plural
-// translations are laid out in `layout`, as the translations were.
+// The Plural-Forms rule of what a file holds, read from its header (the
+// translation of the empty msgid) as stored: before any conversion, which
+// may drop the header, as GNU gettext reads it. May throw std::bad_alloc.
+plural_parse header_plural_rule(const mo_contents& contents);
+
+// A catalog made of what a file held, with one reference for the caller,
+// counting with `plural` (header_plural_rule of the file). Takes the
+// contents. When `shared` is given (msgids the same as the file's, see
+// same_msgids) the catalog takes those and the file's own go. Null, with
+// the contents released, when the heap is exhausted. Own msgids get an
+// index keyed by `hasher`; the forms of plural translations are laid out in
+// `layout`, as the translations were.
 catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgid_table* shared,
-                      msgid_hasher hasher, const string_layout& layout) noexcept;
+                      msgid_hasher hasher, const string_layout& layout,
+                      plural_parse&& plural) noexcept;
 
 // Reads the catalog's Plural-Forms rule from its header (the translation
-// of the empty msgid) into `plural`, with `plural_problem` when it falls
-// back. false when the heap is exhausted.
+// of the empty msgid, as the catalog holds it) into `plural`, with
+// `plural_problem` when it falls back. false when the heap is exhausted.
+// make_catalog takes the rule of the header as stored instead.
 bool read_plural_rule(catalog& made) noexcept;
 
 // Counts a catalog made elsewhere than make_catalog (from an image), which

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog_codeset.h"
@@ -171,6 +172,14 @@ catalog* read_catalog(catalog_file& file, const std::vector<catalog*>& candidate
         report_failure(result, language, detail, messages);
         return nullptr;
     }
+    plural_parse plural;
+    try {
+        plural = header_plural_rule(contents);
+    } catch (const std::bad_alloc&) {
+        release_mo_contents(contents);
+        report_failure(load_malformed, language, "Out of memory", messages);
+        return nullptr;
+    }
     if (!convert_to_codeset(contents, language, settings, messages)) return nullptr;
     msgid_table* shared = nullptr;
     for (const catalog* other : candidates) {
@@ -179,8 +188,8 @@ catalog* read_catalog(catalog_file& file, const std::vector<catalog*>& candidate
             break;
         }
     }
-    catalog* made =
-        make_catalog(contents, file.identity, shared, settings.hasher, settings.translation_layout);
+    catalog* made = make_catalog(contents, file.identity, shared, settings.hasher,
+                                 settings.translation_layout, std::move(plural));
     if (made == nullptr) {
         report_failure(load_malformed, language, "Out of memory", messages);
         return nullptr;

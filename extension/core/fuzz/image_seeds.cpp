@@ -36,8 +36,8 @@ std::vector<unsigned char> image_of(const std::vector<mo_message>& messages) {
         qz::read_mo_file(file, build.layout, contents, detail) != qz::load_ok) {
         return {};
     }
-    qz::catalog* made =
-        qz::make_catalog(contents, file.identity, nullptr, build.hasher, build.layout);
+    qz::catalog* made = qz::make_catalog(contents, file.identity, nullptr, build.hasher,
+                                         build.layout, qz::header_plural_rule(contents));
     if (made == nullptr) return {};
     vector_sink sink;
     qz::image_source source{file.identity, ""};

@@ -249,10 +249,11 @@ TEST(HeaderCharset, ReadAsGnuGettextReadsIt) {
 // target charset.
 TEST_F(codeset_catalogs, ConvertedCatalogsServeTheirForms) {
     load("KOI8-R", made_catalogs()[2].messages);
+    plural_parse plural = header_plural_rule(file.contents);
     ASSERT_EQ(convert_translations(file.contents, "UTF-8", module_layout()).outcome,
               codeset_outcome::converted);
-    catalog* made =
-        make_catalog(file.contents, file.identity, nullptr, msgid_hash, module_layout());
+    catalog* made = make_catalog(file.contents, file.identity, nullptr, msgid_hash, module_layout(),
+                                 std::move(plural));
     ASSERT_NE(made, nullptr);
     lookup_tables tables = tables_of(*made);
     auto form = [&](int32_t entry, uint32_t which) {

@@ -88,8 +88,8 @@ protected:
         loaded_file file;
         EXPECT_EQ(file.load(dir_.path(), "ui", "de", build_.layout), load_ok) << file.detail;
         source_.file = file.identity;
-        catalog* made =
-            make_catalog(file.contents, file.identity, nullptr, build_.hasher, build_.layout);
+        catalog* made = make_catalog(file.contents, file.identity, nullptr, build_.hasher,
+                                     build_.layout, header_plural_rule(file.contents));
         EXPECT_NE(made, nullptr);
         if (made != nullptr) {
             made->conversion.outcome = codeset_outcome::converted;
