@@ -62,9 +62,21 @@ bool convert_all(const string_table& translations, qzplat::charset_converter& co
     if (texts.lengths == nullptr) return false;
     for (uint32_t i = 0; i < translations.count; ++i) {
         const catalog_entry& translation = translations.entries[i];
-        if (!texts.reserve(qzplat::most_converted_bytes(translation.length))) return false;
-        size_t written = qzplat::convert_text(converter, start_of(translations.block, translation),
-                                              translation.length, texts.bytes + texts.used);
+        // Replacements may take more room than the first offer: twice as
+        // much each time, as long as a length can count it.
+        size_t room = qzplat::most_converted_bytes(translation.length);
+        size_t written;
+        for (;;) {
+            if (!texts.reserve(room)) return false;
+            written = qzplat::convert_text(converter, start_of(translations.block, translation),
+                                           translation.length, texts.bytes + texts.used, room);
+            if (written != qzplat::text_needs_more_room) break;
+            if (room >= dropped_length) {
+                written = qzplat::text_not_converted;
+                break;
+            }
+            room *= 2;
+        }
         if (written == qzplat::text_not_converted || written >= dropped_length) {
             texts.lengths[i] = dropped_length;
             ++dropped;

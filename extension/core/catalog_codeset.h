@@ -37,10 +37,12 @@ std::string_view header_charset(const char* header, uint32_t length) noexcept;
 // Converts what an MO file held to the charset `target` names (null or
 // empty: none) when the header (the translation of the empty msgid) names
 // another, once, so that lookups hand translations out as they are. Msgids
-// stay as they are. Every translation is converted whole, the NULs between
-// plural forms kept, and laid out again in `layout`; one that cannot be
-// converted is dropped with its msgid, the msgids keeping their order. On
-// any outcome but `converted`, `contents` is as it was.
+// stay as they are. Every translation is converted whole, as glibc's
+// gettext converts it (characters the target lacks replaced, see
+// charset_conversion.h), the NULs between plural forms kept, and laid out
+// again in `layout`; one that cannot be converted (not valid in its charset)
+// is dropped with its msgid, the msgids keeping their order. On any outcome
+// but `converted`, `contents` is as it was.
 codeset_report convert_translations(mo_contents& contents, const char* target,
                                     const string_layout& layout) noexcept;
 

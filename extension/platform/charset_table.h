@@ -18,9 +18,10 @@ struct charset {
 };
 
 // The charset a name stands for, as catalogs name it in their header and
-// iconv takes it: case and punctuation do not count ("UTF-8", "utf8",
-// "ISO_8859-1", "iso88591", "latin1", "Shift_JIS", "SJIS", "CP1251",
-// "windows-1251"). Null for a name not known here.
+// iconv takes it: every name glibc's iconv gives the charsets of the table
+// ("ISO_8859-1:1987", "ISO-IR-100", "CP819", "MS_KANJI", "WINDOWS-1251"),
+// case and punctuation not counting ("UTF-8", "utf8", "iso88591").
+// Null for a name not known here.
 const charset* find_charset(const char* name, size_t length) noexcept;
 
 }  // namespace qzplat

@@ -12,6 +12,7 @@
 
 #if !defined(_WIN32)
 #include <iconv.h>
+#include <locale.h>
 #endif
 
 namespace {
@@ -73,6 +74,7 @@ TEST(CharsetTable, NamesAsCatalogsWriteThem) {
         {"US-ASCII", "ASCII"},
         {"ASCII", "ASCII"},
         {"ANSI_X3.4-1968", "ASCII"},
+        {"ISO_8859-1:1987", "ISO-8859-1"},
     };
     for (const auto& [name, canonical] : names) {
         const charset* found = named(name);
@@ -128,19 +130,33 @@ const std::vector<conversion_case>& conversions() {
         {"ASCII", "UTF-8", "plain text", "plain text"},
         {"ASCII", "UTF-8", "caf\xe9", refused},
         // To other charsets than UTF-8: a character the target lacks is
-        // refused, not replaced.
+        // replaced as glibc's gettext replaces it (iconv's //TRANSLIT in
+        // C.UTF-8): by the first of its replacements the target holds, else
+        // '?'. Text not valid in its charset is refused.
         {"UTF-8", "ISO-8859-1", "caf\xc3\xa9", "caf\xe9"},
-        {"UTF-8", "ISO-8859-1", "\xe2\x82\xac", refused},
-        {"UTF-8", "ISO-8859-1", "\xe4\xb8\xad", refused},
+        {"UTF-8", "ISO-8859-1", "Prix : 5 \xe2\x82\xac", "Prix : 5 EUR"},
+        {"UTF-8", "ISO-8859-1", "\xc5\x92uvre", "OEuvre"},
+        {"UTF-8", "ISO-8859-1", "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x93 \xe2\x80\xa6",
+         "\"q\" - ..."},
+        {"UTF-8", "ISO-8859-1", "\xe4\xb8\xad", "?"},
         {"UTF-8", "ISO-8859-1", "\xff", refused},
+        {"UTF-8", "ISO-8859-1", "\xe2\x82\xac\xff", refused},
+        {"UTF-8", "ASCII", "caf\xc3\xa9 \xc2\xbd \xe2\x84\xa2", "cafe  1/2  (TM)"},
+        // A combining mark is dropped; "\xef\xac\x81" is a ligature.
+        {"UTF-8", "ASCII", "e\xcc\x81 \xef\xac\x81", "e fi"},
+        // Outside the Basic Multilingual Plane: a mathematical letter.
+        {"UTF-8", "ASCII", "\xf0\x9d\x90\x80", "A"},
+        {"UTF-8", "KOI8-R", "\xce\xa9 \xd0\xb6 \xc3\xa9", "? \xd6 e"},
+        {"UTF-8", "EUC-JP", "\xef\xac\x81\xe2\x82\xac", "fiEUR"},
+        // More room than a byte's four: one byte becomes five.
+        {"ISO-8859-1", "ASCII", "\xbd\xbd\xbd", " 1/2  1/2  1/2 "},
         {"UTF-8", "KOI8-R", "\xd0\x9f\xd1\x80", "\xf0\xd2"},
         {"UTF-8", "CP1251", "\xd0\x9f\xd1\x80", "\xcf\xf0"},
         {"UTF-8", "EUC-JP", "\xe3\x81\x93\xe3\x82\x93", "\xa4\xb3\xa4\xf3"},
         {"UTF-8", "SHIFT_JIS", "\xe3\x81\x93", "\x82\xb1"},
         {"UTF-8", "ISO-8859-14", "\xc5\xb5\xe1\xba\x80", "\xf0\xa8"},
-        {"UTF-8", "ISO-8859-14", "\xe2\x82\xac", refused},
+        {"UTF-8", "ISO-8859-14", "\xe2\x82\xac", "EUR"},
         {"UTF-8", "ASCII", "plain", "plain"},
-        {"UTF-8", "ASCII", "caf\xc3\xa9", refused},
         {"EUC-JP", "SHIFT_JIS", "\xa4\xb3", "\x82\xb1"},
         {"KOI8-R", "CP1251", "\xf0", "\xcf"},
     // Where Windows' code page is not the charset.
@@ -164,15 +180,20 @@ std::string converted(const charset& from, const charset& to, const std::string&
         qzplat::open_charset_converter(from, to, text.size(), status);
     if (converter == nullptr)
         return status == qzplat::converter_status::unsupported ? "unsupported" : "out of memory";
+    // As the loader does: twice the room while the converter asks for more.
+    size_t written;
     std::string out(qzplat::most_converted_bytes(text.size()), '\x55');
-    size_t written = qzplat::convert_text(*converter, text.data(), text.size(), &out[0]);
+    while ((written = qzplat::convert_text(*converter, text.data(), text.size(), &out[0],
+                                           out.size())) == qzplat::text_needs_more_room) {
+        out.assign(2 * out.size(), '\x55');
+    }
     qzplat::close_charset_converter(converter);
     if (written == qzplat::text_not_converted) return refused;
     EXPECT_LE(written, out.size());
     return out.substr(0, written);
 }
 
-TEST(CharsetConversion, ConvertsStrictlyBetweenTheTablesCharsets) {
+TEST(CharsetConversion, ConvertsBetweenTheTablesCharsetsAsGlibcsGettext) {
     for (const conversion_case& c : conversions()) {
         SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.text);
         const charset* from = named(c.from);
@@ -200,8 +221,10 @@ TEST(CharsetConversion, TextsLongerThanTheConverterTakesAreRefused) {
     ASSERT_NE(converter, nullptr);
     EXPECT_EQ(status, qzplat::converter_status::ready);
     char out[qzplat::most_converted_bytes(5)];
-    EXPECT_EQ(qzplat::convert_text(*converter, "abcd", 4, out), 4u);
-    EXPECT_EQ(qzplat::convert_text(*converter, "abcde", 5, out), qzplat::text_not_converted);
+    EXPECT_EQ(qzplat::convert_text(*converter, "abcd", 4, out, sizeof out), 4u);
+    EXPECT_EQ(qzplat::convert_text(*converter, "abcde", 5, out, sizeof out),
+              qzplat::text_not_converted);
+    EXPECT_EQ(qzplat::convert_text(*converter, "ab\xe9", 3, out, 3), qzplat::text_needs_more_room);
     qzplat::close_charset_converter(converter);
     EXPECT_EQ(qzplat::open_charset_converter(*named("latin1"), *named("utf8"),
                                              qzplat::longest_convertible + 1, status),
@@ -210,6 +233,74 @@ TEST(CharsetConversion, TextsLongerThanTheConverterTakesAreRefused) {
 }
 
 #if !defined(_WIN32)
+// The names the table knows are names glibc's iconv takes for the same
+// charset: what it converts from each is what it converts from the table's
+// own name for it, every byte alone and some pairs.
+TEST(CharsetTable, NamesAreIconvsNamesOfTheSameCharsets) {
+    const std::vector<std::string> pairs = {"\xa4\xa2", "\xb0\xa1", "\x82\xa0", "\xa4\x40",
+                                            "\x81\x40", "\x8e\xb1", "\xc4\xe3", "\xa1\xaa"};
+    auto fingerprint = [&](const char* name) {
+        std::string print;
+        iconv_t descriptor = iconv_open("UTF-8", name);
+        if (descriptor == reinterpret_cast<iconv_t>(-1)) return std::string("(unknown)");
+        auto convert = [&](std::string text) {
+            char* in = &text[0];
+            size_t in_left = text.size();
+            char out[16];
+            char* at = out;
+            size_t out_left = sizeof out;
+            iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(descriptor, &in, &in_left, &at, &out_left) == static_cast<size_t>(-1)) {
+                print += "-|";
+            } else {
+                print.append(out, at).append("|");
+            }
+        };
+        for (int byte = 0; byte < 256; ++byte) convert(std::string(1, static_cast<char>(byte)));
+        for (const std::string& pair : pairs) convert(pair);
+        iconv_close(descriptor);
+        return print;
+    };
+    for (const char* name : {"ISO_8859-1:1987",
+                             "ISO-IR-100",
+                             "8859_1",
+                             "ISO_8859-7:2003",
+                             "ELOT_928",
+                             "LATIN-9",
+                             "ISO646-US",
+                             "ISO_646.IRV:1991",
+                             "ISO-10646/UTF8/",
+                             "MS-ANSI",
+                             "MS-CYRL",
+                             "IBM874",
+                             "MS_KANJI",
+                             "CSEUCPKDFMTJAPANESE",
+                             "WINDOWS-31J",
+                             "EUC-CN",
+                             "GB13000",
+                             "BIG-FIVE",
+                             "UHC",
+                             "TIS-620",
+                             "KOI8-U",
+                             "ISO-8859-16"}) {
+        const charset* found = named(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(fingerprint(name), fingerprint(found->name)) << name << " and " << found->name;
+    }
+}
+
+// glibc transliterates with the calling thread's LC_CTYPE locale; the
+// conversion replaces as in C.UTF-8 whatever that is (in "C", an "é" would
+// be '?'), and leaves the thread's locale as it was.
+TEST(CharsetConversion, ReplacesAsInCUtf8WhateverTheThreadsLocale) {
+    locale_t c = newlocale(LC_CTYPE_MASK, "C", locale_t{});
+    ASSERT_NE(c, locale_t{});
+    locale_t before = uselocale(c);
+    EXPECT_EQ(converted(*named("UTF-8"), *named("ASCII"), "caf\xc3\xa9"), "cafe");
+    EXPECT_EQ(uselocale(before), c);
+    freelocale(c);
+}
+
 // The tables of the charsets Windows lacks are the C library's, byte for
 // byte, and every character they hold goes back to its byte.
 TEST(SingleByteTables, AreTheCLibrarysCharsets) {
