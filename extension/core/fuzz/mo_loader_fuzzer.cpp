@@ -113,18 +113,27 @@ const char* qzgettext_answer(lookup_tables tables, const char* key, uint32_t len
     return reached;
 }
 
+// What qzgettext gives for an entry found by `key`: the translation up to
+// its first NUL, as gettext() hands it out as a C string; the whole of it
+// for a key holding a NUL (a plural entry's msgid, byte for byte).
+const char* answer_of(const lookup_tables& tables, int32_t entry, const char* key,
+                      uint32_t length) {
+    if (length != 0 && std::memchr(key, '\0', length) != nullptr)
+        return whole_translation(tables, entry).data();
+    return translation_form(tables, entry, 0).data();
+}
+
 // What qzgettext gives for a key, by the exact and singular searches: the
-// equal msgid's translation; else, for a key without a NUL, the entry the
+// equal msgid's entry; else, for a key without a NUL, the entry the
 // singular search finds (equal to the key where a table out of order hid it
-// from the exact one, or a plural entry: its first form); null for none.
+// from the exact one, or a plural entry); null for none.
 const char* expected_answer(const lookup_tables& tables, const char* key, uint32_t length) {
     int32_t entry = find_exact(tables, key, length);
-    if (entry >= 0) return whole_translation(tables, entry).data();
+    if (entry >= 0) return answer_of(tables, entry, key, length);
     if (length != 0 && std::memchr(key, '\0', length) != nullptr) return nullptr;
     entry = find_by_singular(tables, key, length);
     if (entry < 0) return nullptr;
-    return tables.msgids[entry].length == length ? whole_translation(tables, entry).data()
-                                                 : translation_form(tables, entry, 0).data();
+    return answer_of(tables, entry, key, length);
 }
 
 // The singular of a plural msgid as qzgettext's key: in a sorted table,
@@ -164,7 +173,7 @@ void check_lookups(const lookup_tables& tables, bool sorted) {
         }
         fuzz_check(found >= 0 && static_cast<uint32_t>(found) < tables.count,
                    "lookup inside the table");
-        fuzz_check(reached == whole_translation(tables, found).data(),
+        fuzz_check(reached == answer_of(tables, found, bytes, length),
                    "qzgettext's way reaches the entry's translation");
         fuzz_check(text_of(tables.msgid_block, tables.msgids[found]) == text,
                    "lookup answers an equal msgid");
