@@ -20,23 +20,26 @@ char* append(char* cursor, const char* text, size_t length) {
 
 }  // namespace
 
-char* build_catalog_path(const char* directory, const char* language, const char* domain) noexcept {
-    static const char messages_part[] = "/LC_MESSAGES/";
+char* build_catalog_path(const char* directory, const char* language, const char* domain,
+                         const char* category) noexcept {
     static const char suffix[] = ".mo";
     size_t directory_length = std::strlen(directory);
     size_t language_length = std::strlen(language);
+    size_t category_length = std::strlen(category);
     size_t domain_length = std::strlen(domain);
     bool ends_with_slash = directory_length > 0 && directory[directory_length - 1] == '/';
 
-    size_t size = directory_length + (ends_with_slash ? 0 : 1) + language_length +
-                  (sizeof messages_part - 1) + domain_length + (sizeof suffix - 1) + 1;
+    size_t size = directory_length + (ends_with_slash ? 0 : 1) + language_length + 1 +
+                  category_length + 1 + domain_length + (sizeof suffix - 1) + 1;
     char* path = static_cast<char*>(std::malloc(size));
     if (path == nullptr) return nullptr;
 
     char* cursor = append(path, directory, directory_length);
     if (!ends_with_slash) *cursor++ = '/';
     cursor = append(cursor, language, language_length);
-    cursor = append(cursor, messages_part, sizeof messages_part - 1);
+    *cursor++ = '/';
+    cursor = append(cursor, category, category_length);
+    *cursor++ = '/';
     cursor = append(cursor, domain, domain_length);
     cursor = append(cursor, suffix, sizeof suffix);
 

@@ -63,7 +63,8 @@ void forget_slot(catalog_registry& registry, domain_slot& slot) noexcept {
         entry.current = nullptr;
     }
     unlink(list_of(registry, slot), slot);
-    registry.slots.erase(slot_key{slot.directory, slot.domain});
+    registry.slots.erase(
+        slot_key{slot.directory, slot.domain, catalog_kind{slot.category, slot.codeset}});
 }
 
 // Whether a request holds a catalog the slot's names reach: each name holds
@@ -88,18 +89,23 @@ bool stays(const domain_slot& slot, const domain_slot* keep) {
 
 catalog_registry::~catalog_registry() { clear_registry(*this); }
 
-domain_slot* find_slot(const catalog_registry& registry, const char* directory,
-                       const char* domain) {
-    auto found = registry.slots.find(slot_key{directory, domain});
+domain_slot* find_slot(const catalog_registry& registry, const char* directory, const char* domain,
+                       const catalog_kind& kind) {
+    auto found = registry.slots.find(slot_key{directory, domain, kind});
     return found == registry.slots.end() ? nullptr : found->second.get();
 }
 
-domain_slot& add_slot(catalog_registry& registry, const char* directory, const char* domain) {
+domain_slot& add_slot(catalog_registry& registry, const char* directory, const char* domain,
+                      const catalog_kind& kind) {
     auto slot = std::make_unique<domain_slot>();
     slot->directory = directory;
     slot->domain = domain;
+    slot->category = kind.category;
+    slot->codeset = kind.codeset;
     domain_slot& added = *slot;
-    registry.slots.emplace(slot_key{added.directory, added.domain}, std::move(slot));
+    registry.slots.emplace(
+        slot_key{added.directory, added.domain, catalog_kind{added.category, added.codeset}},
+        std::move(slot));
     added.number = registry.next_number++;
     link_newest(registry.without_catalogs, added);
     return added;
@@ -116,10 +122,11 @@ void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) 
 }
 
 domain_slot& slot_for_selection(catalog_registry& registry, const char* directory,
-                                const char* domain, int64_t now, bool& added) {
-    domain_slot* found = find_slot(registry, directory, domain);
+                                const char* domain, const catalog_kind& kind, int64_t now,
+                                bool& added) {
+    domain_slot* found = find_slot(registry, directory, domain, kind);
     added = found == nullptr;
-    domain_slot& slot = added ? add_slot(registry, directory, domain) : *found;
+    domain_slot& slot = added ? add_slot(registry, directory, domain, kind) : *found;
     note_selection(registry, slot, now);
     return slot;
 }

@@ -39,6 +39,16 @@ struct file_key_hash {
     }
 };
 
+// What a slot's catalogs are besides their directory and domain: the
+// folder of a locale their files are in (a category's name, as dcgettext
+// reads it), and the codeset their translations are converted to at load
+// ("": as stored). Selections of another kind read catalogs of their own:
+// one file then has one catalog per codeset.
+struct catalog_kind {
+    std::string_view category = "LC_MESSAGES";
+    std::string_view codeset;
+};
+
 // One directory and text domain: its language list ("en" at index 0 once
 // initialised, the untranslated language, which no name finds; then every
 // name in the order it was first loaded) and the catalogs its names reach.
@@ -46,6 +56,8 @@ struct domain_slot {
     int32_t number = 0;  // in creation order, never given to another slot
     std::string directory;
     std::string domain;
+    std::string category = "LC_MESSAGES";
+    std::string codeset;
     bool initialised = false;
     std::vector<language_name> languages;
     std::unordered_map<std::string, uint32_t> first_index;          // name: its lowest index
@@ -77,16 +89,21 @@ struct domain_slot {
 struct slot_key {
     std::string_view directory;
     std::string_view domain;
+    catalog_kind kind;
     bool operator==(const slot_key& other) const {
-        return directory == other.directory && domain == other.domain;
+        return directory == other.directory && domain == other.domain &&
+               kind.category == other.kind.category && kind.codeset == other.kind.codeset;
     }
 };
 
 struct slot_key_hash {
+    static size_t mix(size_t seed, std::string_view part) {
+        return seed ^ (std::hash<std::string_view>()(part) + 0x9e3779b97f4a7c15u + (seed << 6) +
+                       (seed >> 2));
+    }
     size_t operator()(const slot_key& key) const {
-        size_t directory = std::hash<std::string_view>()(key.directory);
-        return directory ^ (std::hash<std::string_view>()(key.domain) + 0x9e3779b97f4a7c15u +
-                            (directory << 6) + (directory >> 2));
+        size_t hash = mix(std::hash<std::string_view>()(key.directory), key.domain);
+        return mix(mix(hash, key.kind.category), key.kind.codeset);
     }
 };
 
@@ -122,11 +139,13 @@ struct catalog_registry {
     ~catalog_registry();
 };
 
-// The slot of the pair, or null.
-domain_slot* find_slot(const catalog_registry& registry, const char* directory, const char* domain);
+// The slot of the pair and kind, or null.
+domain_slot* find_slot(const catalog_registry& registry, const char* directory, const char* domain,
+                       const catalog_kind& kind = catalog_kind{});
 
-// Appends a new slot for the pair, which must not have one yet.
-domain_slot& add_slot(catalog_registry& registry, const char* directory, const char* domain);
+// Appends a new slot for the pair and kind, which must not have one yet.
+domain_slot& add_slot(catalog_registry& registry, const char* directory, const char* domain,
+                      const catalog_kind& kind = catalog_kind{});
 
 // "directory\ndomain", as messages show a slot.
 std::string slot_key_text(const domain_slot& slot);
@@ -134,10 +153,11 @@ std::string slot_key_text(const domain_slot& slot);
 // The slot was selected at `now`: it becomes the most recently selected.
 void note_selection(catalog_registry& registry, domain_slot& slot, int64_t now) noexcept;
 
-// The slot of the pair, added when it has none (`added` says so), noted as
-// selected at `now`.
+// The slot of the pair and kind, added when it has none (`added` says so),
+// noted as selected at `now`.
 domain_slot& slot_for_selection(catalog_registry& registry, const char* directory,
-                                const char* domain, int64_t now, bool& added);
+                                const char* domain, const catalog_kind& kind, int64_t now,
+                                bool& added);
 
 // Index of `name` in the slot's list; 0 for a name not in the list, and for
 // every name while the list is not initialised. "en" is found only where a

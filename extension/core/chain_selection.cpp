@@ -77,8 +77,8 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     std::lock_guard<registry_mutex> held(mutex);
     bool added = false;
     bool loaded = false;
-    domain_slot& slot =
-        slot_for_selection(registry, canonical_directory, domain, settings.now, added);
+    domain_slot& slot = slot_for_selection(registry, canonical_directory, domain, kind_of(settings),
+                                           settings.now, added);
     selection.domain_slot = slot.number;
 
     // Holds what it adds: a failure part way lets go of it again.

@@ -304,7 +304,8 @@ uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain
     int opened;
     {
         unlocked_scope unlocked(mutex);
-        opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail);
+        opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail,
+                              slot.category.c_str());
     }
     catalog* reached = nullptr;
     if (opened != load_ok) {
@@ -354,7 +355,8 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
     int opened;
     {
         unlocked_scope unlocked(mutex);
-        opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail);
+        opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail,
+                              slot.category.c_str());
     }
     if (opened != load_ok) {
         report_failure(opened, language, detail, messages);

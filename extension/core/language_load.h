@@ -21,7 +21,15 @@ struct load_settings {
     // null or empty: as stored. One for the process: the catalogs of a file
     // are shared whatever the selection.
     const char* codeset = nullptr;
+    // The folder of a locale the catalogs are in: a category's name.
+    const char* category = "LC_MESSAGES";
 };
+
+// The kind of catalogs a selection with these settings reads: their slots
+// are of it.
+inline catalog_kind kind_of(const load_settings& settings) {
+    return catalog_kind{settings.category, settings.codeset == nullptr ? "" : settings.codeset};
+}
 
 // Whether the names may name a catalog at all; when not, the level-1
 // warning is in `messages` and nothing is to be opened or kept for them.

@@ -31,8 +31,8 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
     }
     std::lock_guard<registry_mutex> held(mutex);
     bool added = false;
-    domain_slot& slot =
-        slot_for_selection(registry, canonical_directory, domain, settings.now, added);
+    domain_slot& slot = slot_for_selection(registry, canonical_directory, domain, kind_of(settings),
+                                           settings.now, added);
     selection.domain_slot = slot.number;
     bool loaded = false;
     uint32_t index = untranslated(locale) ? 0 : find_language(slot, locale);

@@ -45,8 +45,8 @@ void release_mo_contents(mo_contents& contents) noexcept {
 }
 
 int open_catalog(const char* directory, const char* language, const char* domain,
-                 catalog_file& file, char* detail) noexcept {
-    char* path = build_catalog_path(directory, language, domain);
+                 catalog_file& file, char* detail, const char* category) noexcept {
+    char* path = build_catalog_path(directory, language, domain, category);
     if (path == nullptr) return out_of_memory(detail);
     int result = load_ok;
     switch (open_catalog_file(path, file)) {

@@ -26,11 +26,11 @@ struct mo_contents {
 
 void release_mo_contents(mo_contents& contents) noexcept;
 
-// Opens <directory>[/]<language>/LC_MESSAGES/<domain>.mo (every '/' turned
+// Opens <directory>[/]<language>/<category>/<domain>.mo (every '/' turned
 // into '\'). On any result but load_ok the file is closed and `detail`
 // (load_detail_size bytes) holds a NUL-terminated text.
 int open_catalog(const char* directory, const char* language, const char* domain,
-                 catalog_file& file, char* detail) noexcept;
+                 catalog_file& file, char* detail, const char* category = "LC_MESSAGES") noexcept;
 
 // Reads an opened MO file: its header, then both tables, the translations in
 // `translation_layout`. Checks everything before reading the strings, so a

@@ -12,7 +12,7 @@ void preload_catalogs(catalog_registry& registry, const char* directory, const c
                       log_messages& messages) {
     // The registry is empty at module start: no search, the slot is new. It
     // stays while the registry lives, used or not.
-    domain_slot& slot = add_slot(registry, directory, domain);
+    domain_slot& slot = add_slot(registry, directory, domain, kind_of(settings));
     slot.pinned = true;
     initialise_languages(slot);
 

@@ -372,3 +372,48 @@ TEST_F(selection_fixture, OtherNamesOfAReplacedCatalogFollowAtTheirNextSelection
 }
 
 }  // namespace
+
+// dcgettext reads another category's folder, and bind_textdomain_codeset
+// another codeset: each kind of catalog has slots of its own, so that the
+// one file gets one catalog per codeset and every other kind reads its own
+// folder.
+TEST_F(selection_fixture, EachKindOfCatalogHasSlotsOfItsOwn) {
+    const std::string open_latin1 = std::string("\xd6") + "ffnen";
+    const std::string open_utf8 = std::string("\xc3\x96") + "ffnen";
+    const std::vector<mo_message> latin1 = {{"", "Content-Type: text/plain; charset=ISO-8859-1\n"},
+                                            {"Open", open_latin1}};
+    dir.write_catalog("de", "ui", write_mo(latin1));
+    std::filesystem::create_directories(dir.path() + "/de/LC_TIME");
+    temp_dir::write_file(dir.path() + "/de/LC_TIME/ui.mo",
+                         write_mo({{"", "header"}, {"Open", "zeitlich"}}));
+
+    EXPECT_EQ(select("de"), 1);
+    EXPECT_EQ(translate("Open"), open_latin1) << "as stored";
+    catalog* stored = selection.selected;
+
+    settings.codeset = "UTF-8";
+    EXPECT_EQ(select("de"), 1);
+    EXPECT_EQ(translate("Open"), open_utf8);
+    EXPECT_NE(selection.selected, stored) << "the same file, another catalog";
+    catalog* converted = selection.selected;
+    EXPECT_EQ(select("de"), 1);
+    EXPECT_EQ(selection.selected, converted) << "read once per codeset";
+
+    settings.codeset = nullptr;
+    settings.category = "LC_TIME";
+    EXPECT_EQ(select("de"), 1);
+    EXPECT_EQ(translate("Open"), "zeitlich");
+
+    settings.category = "LC_MONETARY";
+    EXPECT_EQ(select("de"), 0) << "no catalog in that folder";
+
+    settings.category = "LC_MESSAGES";
+    EXPECT_EQ(select("de"), 1);
+    EXPECT_EQ(selection.selected, stored);
+    EXPECT_EQ(registry.slots.size(), 4u);
+    EXPECT_EQ(slot().codeset, "");
+    const domain_slot* time_slot =
+        find_slot(registry, dir.path().c_str(), "ui", catalog_kind{"LC_TIME", ""});
+    ASSERT_NE(time_slot, nullptr);
+    EXPECT_EQ(time_slot->category, "LC_TIME");
+}
