@@ -4,6 +4,8 @@ void domain_table_start(domain_table& table) {
     table.directory = nullptr;
     table.default_domain = nullptr;
     table.bindings = nullptr;
+    table.codesets = nullptr;
+    table.locale_generation = 0;
     table.generation = 0;
     table.current = nullptr;
     for (domain_entry& entry : table.entries) entry = domain_entry{};
@@ -31,9 +33,73 @@ void domain_table_forget(domain_table& table) {
     table.default_domain = nullptr;
     if (table.directory != nullptr) zend_string_release(table.directory);
     table.directory = nullptr;
-    if (table.bindings != nullptr) {
-        zend_hash_destroy(table.bindings);
-        FREE_HASHTABLE(table.bindings);
-        table.bindings = nullptr;
+    for (HashTable** map : {&table.bindings, &table.codesets}) {
+        if (*map != nullptr) {
+            zend_hash_destroy(*map);
+            FREE_HASHTABLE(*map);
+            *map = nullptr;
+        }
     }
+}
+
+void bind_string(HashTable*& map, zend_string* domain, zend_string* value) {
+    if (map == nullptr) {
+        ALLOC_HASHTABLE(map);
+        zend_hash_init(map, 8, nullptr, ZVAL_PTR_DTOR, 0);
+    }
+    zval bound;
+    ZVAL_STR_COPY(&bound, value);
+    zend_hash_update(map, domain, &bound);
+}
+
+// Every entry, and the default one, selects again at its next use.
+void new_generation(domain_table& table) {
+    ++table.generation;
+    table.current = nullptr;
+}
+
+// The engine keeps a string's hash with it: a domain is found by its
+// address, else by hash and bytes, its hash computed once per string. An
+// entry found by bytes keeps an interned name from then on, so that a
+// literal (interned, at one address for the whole request) is found by
+// address at its next use even when the entry was claimed under a string
+// built at run time.
+domain_entry* find_entry(domain_table& table, zend_string* domain, int category) {
+    domain_entry* const end = table.entries + table.entry_count;
+    for (domain_entry* entry = table.entries; entry != end; ++entry) {
+        if (entry->domain == domain && entry->category == category) return entry;
+    }
+    zend_ulong hash = zend_string_hash_val(domain);
+    for (domain_entry* entry = table.entries; entry != end; ++entry) {
+        if (ZSTR_H(entry->domain) == hash && entry->category == category &&
+            zend_string_equal_content(entry->domain, domain)) {
+            if (ZSTR_IS_INTERNED(domain) && !ZSTR_IS_INTERNED(entry->domain)) {
+                zend_string_release(entry->domain);
+                entry->domain = domain;
+            }
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+// The next free entry for `domain`, or, all of them in use, the next one in
+// turn given up for it. Entries in use are the first `entry_count`.
+domain_entry* claim_entry(domain_table& table, zend_string* domain, int category) {
+    domain_entry* entry;
+    if (table.entry_count < domain_entry_limit) {
+        entry = &table.entries[table.entry_count++];
+    } else {
+        entry = &table.entries[table.next_replaced];
+        table.next_replaced = (table.next_replaced + 1) % domain_entry_limit;
+        if (table.current == entry) table.current = nullptr;
+        zend_string_release(entry->domain);
+    }
+    release_fallbacks(entry->selection);
+    *entry = domain_entry{};
+    entry->domain = zend_string_copy(domain);
+    zend_string_hash_val(entry->domain);
+    entry->category = category;
+    entry->generation = table.generation - 1;  // not selected yet
+    return entry;
 }

@@ -37,6 +37,7 @@ struct request_selection {
 // again once the request's locale, directory or bindings changed.
 struct domain_entry {
     zend_string* domain;  // a reference held; null in a free entry
+    int category;         // LC_MESSAGES, or the category dcgettext names
     uint32_t generation;  // the table's generation it was selected in
     request_selection selection;
 };
@@ -51,6 +52,12 @@ struct domain_table {
     zend_string* default_domain;  // what undecorated lookups use; null: none
     // Domain name to canonical directory, each a string zval; null: none bound.
     HashTable* bindings;
+    // Domain name to the codeset its translations are given in, each a
+    // string zval (bind_textdomain_codeset); null: none.
+    HashTable* codesets;
+    // The request's locale generation the entries were selected under
+    // (the table of PHP's gettext functions, whose locale is setlocale()'s).
+    uint64_t locale_generation;
     // Advances whenever the locale, the directory or a binding changes: an
     // entry of an older generation is selected again at its next use.
     uint32_t generation;
@@ -70,9 +77,31 @@ void domain_table_forget(domain_table& table);
 // An entry's list of further catalogs goes (request memory).
 void release_fallbacks(request_selection& selection);
 
+// Every entry, and the default one, selects again at its next use.
+void new_generation(domain_table& table);
+
+// The entry of `domain` for `category`: by the string's address, else by
+// its hash and bytes, after which the entry keeps an interned name so that
+// a literal is found by address from then on. Null when there is none.
+domain_entry* find_entry(domain_table& table, zend_string* domain, int category);
+
+// The next free entry for `domain`, or, all of them in use, the next one in
+// turn given up for it; not selected yet.
+domain_entry* claim_entry(domain_table& table, zend_string* domain, int category);
+
 // The directory `domain` is bound to, or null.
 inline zend_string* bound_directory(const domain_table& table, zend_string* domain) {
     if (table.bindings == nullptr) return nullptr;
     zval* bound = zend_hash_find(table.bindings, domain);
     return bound == nullptr ? nullptr : Z_STR_P(bound);
 }
+
+// The codeset bound to `domain`, or null.
+inline zend_string* bound_codeset(const domain_table& table, zend_string* domain) {
+    if (table.codesets == nullptr) return nullptr;
+    zval* bound = zend_hash_find(table.codesets, domain);
+    return bound == nullptr ? nullptr : Z_STR_P(bound);
+}
+
+// Binds `value` (a string, copied) to `domain` in `*map`, made when null.
+void bind_string(HashTable*& map, zend_string* domain, zend_string* value);

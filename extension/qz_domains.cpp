@@ -1,5 +1,6 @@
 #include "qz_domains.h"
 
+#include <clocale>
 #include <cstring>
 
 #include "qz_load_settings.h"
@@ -16,54 +17,6 @@ const domain_entry unselected_domain = {};
 
 namespace {
 
-// Every entry, and the default one, selects again at its next use.
-void new_generation(thread_state* state) {
-    ++state->domains.generation;
-    state->domains.current = nullptr;
-}
-
-// The engine keeps a string's hash with it: a domain is found by its
-// address, else by hash and bytes, its hash computed once per string. An
-// entry found by bytes keeps an interned name from then on, so that a
-// literal (interned, at one address for the whole request) is found by
-// address at its next use even when the entry was claimed under a string
-// built at run time.
-domain_entry* find_entry(thread_state* state, zend_string* domain) {
-    if (domain_entry* entry = entry_at_address(state, domain)) return entry;
-    domain_entry* const end = state->domains.entries + state->domains.entry_count;
-    zend_ulong hash = zend_string_hash_val(domain);
-    for (domain_entry* entry = state->domains.entries; entry != end; ++entry) {
-        if (ZSTR_H(entry->domain) == hash && zend_string_equal_content(entry->domain, domain)) {
-            if (ZSTR_IS_INTERNED(domain) && !ZSTR_IS_INTERNED(entry->domain)) {
-                zend_string_release(entry->domain);
-                entry->domain = domain;
-            }
-            return entry;
-        }
-    }
-    return nullptr;
-}
-
-// The next free entry for `domain`, or, all of them in use, the next one in
-// turn given up for it. Entries in use are the first `domain_count`.
-domain_entry* claim_entry(thread_state* state, zend_string* domain) {
-    domain_entry* entry;
-    if (state->domains.entry_count < domain_entry_limit) {
-        entry = &state->domains.entries[state->domains.entry_count++];
-    } else {
-        entry = &state->domains.entries[state->domains.next_replaced];
-        state->domains.next_replaced = (state->domains.next_replaced + 1) % domain_entry_limit;
-        if (state->domains.current == entry) state->domains.current = nullptr;
-        zend_string_release(entry->domain);
-    }
-    release_fallbacks(entry->selection);
-    *entry = domain_entry{};
-    entry->domain = zend_string_copy(domain);
-    zend_string_hash_val(entry->domain);
-    entry->generation = state->domains.generation - 1;  // not selected yet
-    return entry;
-}
-
 // Whether a selection of the request translates with `held`.
 bool used_by_request(const qz::catalog* held, void* context) {
     const auto* state = static_cast<const thread_state*>(context);
@@ -76,6 +29,8 @@ bool used_by_request(const qz::catalog* held, void* context) {
     }
     return false;
 }
+
+}  // namespace
 
 // The request holds every catalog of the selection; the first is what
 // lookups try first, the others follow in order. `restoring`: the entry
@@ -116,6 +71,8 @@ void take_catalogs(thread_state* state, request_selection& selection, qz::chain_
         state->plural_warned = nullptr;
     }
 }
+
+namespace {
 
 // The catalogs of `domain` for the request's locale from `directory`: the
 // locale's one, or with qzgettext.localeFallback those of its chain.
@@ -198,7 +155,7 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
     // A handler of a selection's messages may select again, even give this
     // entry to another domain: the entry is looked for anew after them.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        domain_entry* entry = find_entry(state, domain);
+        domain_entry* entry = find_entry(state->domains, domain, LC_MESSAGES);
         if (entry != nullptr && entry->generation == state->domains.generation) return entry;
         // A domain without an entry is new to this generation, or was given
         // up for another: then its catalogs are those it had.
@@ -208,14 +165,14 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
                 warn_invalid_domain(domain);
                 return nullptr;
             }
-            entry = claim_entry(state, domain);
+            entry = claim_entry(state->domains, domain, LC_MESSAGES);
         }
         qz::log_messages messages;
         select_entry(state, *entry, directory_of_domain(state, domain), messages, restoring);
         if (messages.empty()) return entry;
         emit_request_messages(messages);
     }
-    return find_entry(state, domain);
+    return find_entry(state->domains, domain, LC_MESSAGES);
 }
 
 const domain_entry* resolve_default_entry(thread_state* state) {
@@ -235,7 +192,7 @@ const domain_entry* resolve_default_entry(thread_state* state) {
 
 zend_long select_default_domain(thread_state* state, zend_string* domain,
                                 zend_string* canonical_directory) {
-    new_generation(state);
+    new_generation(state->domains);
     if (state->domains.directory != nullptr) zend_string_release(state->domains.directory);
     state->domains.directory =
         canonical_directory == nullptr ? nullptr : zend_string_copy(canonical_directory);
@@ -257,8 +214,8 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
     }
     bind_domain(state, domain, canonical_directory);
 
-    domain_entry* entry = find_entry(state, domain);
-    if (entry == nullptr) entry = claim_entry(state, domain);
+    domain_entry* entry = find_entry(state->domains, domain, LC_MESSAGES);
+    if (entry == nullptr) entry = claim_entry(state->domains, domain, LC_MESSAGES);
     qz::log_messages messages;
     select_entry(state, *entry, canonical_directory, messages, false);
     state->domains.current = entry;
@@ -278,15 +235,9 @@ void set_default_domain(thread_state* state, zend_string* domain) {
 }
 
 void bind_domain(thread_state* state, zend_string* domain, zend_string* canonical_directory) {
-    if (state->domains.bindings == nullptr) {
-        ALLOC_HASHTABLE(state->domains.bindings);
-        zend_hash_init(state->domains.bindings, 8, nullptr, ZVAL_PTR_DTOR, 0);
-    }
-    zval directory;
-    ZVAL_STR_COPY(&directory, canonical_directory);
-    zend_hash_update(state->domains.bindings, domain, &directory);
+    bind_string(state->domains.bindings, domain, canonical_directory);
     // Only this domain reads another folder now.
-    domain_entry* entry = find_entry(state, domain);
+    domain_entry* entry = find_entry(state->domains, domain, LC_MESSAGES);
     if (entry != nullptr) {
         entry->generation = state->domains.generation - 1;
         if (state->domains.current == entry) state->domains.current = nullptr;

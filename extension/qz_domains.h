@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qz_thread_state.h"
+#include "core/chain_selection.h"
 
 // The text domains of a request: each is selected (under the registry
 // mutex) on its first use and again after the request's locale, directory
@@ -65,6 +66,13 @@ void bind_domain(thread_state* state, zend_string* domain, zend_string* canonica
 // The directory lookups in `domain` read catalogs from: its binding, else
 // the request's directory; null when there is neither.
 zend_string* directory_of_domain(const thread_state* state, zend_string* domain);
+
+// The request holds every catalog of a selection (their references handed
+// over to its holds); the first is what lookups try first, the others
+// follow in order. `restoring`: the entry stands in for one given up in
+// this generation, whose catalogs the request translates with again.
+void take_catalogs(thread_state* state, request_selection& selection, qz::chain_selection& made,
+                   bool restoring);
 
 // Whether a domain given by a script may name a catalog at all.
 bool domain_is_valid(const zend_string* domain);

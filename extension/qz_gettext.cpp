@@ -12,31 +12,6 @@
 #include "core/message_lookup.h"
 #include "core/plural_rule.h"
 
-// The engine keeps a string's hash with it, and the msgid indexes are keyed
-// by that hash: a literal key costs no hashing at all.
-static const char* find_key_in(const qz::lookup_tables& tables, zend_string* key) {
-    if (ZSTR_LEN(key) > UINT32_MAX) return nullptr;
-    uint64_t hash = tables.index != nullptr ? zend_string_hash_val(key) : 0;
-    return qz::find_translation(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
-}
-
-// A key not in the first catalog of a locale chain, from the first of the
-// others that holds it.
-static zend_never_inline const char* find_key_in_fallbacks(const request_selection& selection,
-                                                           zend_string* key) {
-    for (uint32_t i = 0; i < selection.fallback_count; ++i) {
-        const char* translation = find_key_in(selection.fallbacks[i].tables, key);
-        if (translation != nullptr) return translation;
-    }
-    return nullptr;
-}
-
-static inline const char* find_key(const request_selection& selection, zend_string* key) {
-    const char* translation = find_key_in(selection.tables, key);
-    if (translation != nullptr || selection.fallback_count == 0) return translation;
-    return find_key_in_fallbacks(selection, key);
-}
-
 // The translation of `key` in `domain` (null: the default domain), or the
 // key itself.
 static inline void gettext_in(zval* return_value, zend_string* domain, zend_string* key) {
@@ -101,56 +76,13 @@ private:
     char inline_[256];
 };
 
-// Where a message was found: its entry in the catalog of the selection's
-// chain that holds it.
-struct found_message {
-    const qz::lookup_tables* tables = nullptr;
-    const qz::catalog* catalog = nullptr;
-    int32_t entry = -1;
-};
-
-// The entry of a singular in one catalog: through the msgid index by the
-// engine's hash of `whole` (the singular as a whole engine string) when
-// there is both, else by the catalog's own search.
-static inline int32_t find_singular_in(const qz::lookup_tables& tables, zend_string* whole,
-                                       const char* singular, uint32_t length) {
-    return whole != nullptr && tables.index != nullptr
-               ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length)
-               : qz::find_by_singular(tables, singular, length);
-}
-
-// A singular not in the first catalog of a locale chain, in the first of the
-// others that holds it.
-static zend_never_inline found_message find_singular_in_fallbacks(
-    const request_selection& selection, zend_string* whole, const char* singular, uint32_t length) {
-    for (uint32_t i = 0; i < selection.fallback_count; ++i) {
-        const fallback_catalog& fallback = selection.fallbacks[i];
-        int32_t entry = find_singular_in(fallback.tables, whole, singular, length);
-        if (entry >= 0) return found_message{&fallback.tables, fallback.catalog, entry};
-    }
-    return found_message{};
-}
-
 // The entry of a singular (a context key or an ngettext singular), which
 // holds no NUL: a plain msgid or a plural entry, as gettext finds it, in the
 // first catalog of the chain that holds one.
 static zend_always_inline found_message find_singular_entry(lookup& current, const char* singular,
                                                             size_t length, zend_string* whole) {
-    found_message found;
-    if (UNEXPECTED(length > UINT32_MAX)) return found;
-    auto length32 = static_cast<uint32_t>(length);
-    const request_selection& selection = *current.selection;
-    found.entry = find_singular_in(selection.tables, whole, singular, length32);
-    if (EXPECTED(found.entry >= 0)) {
-        found.tables = &selection.tables;
-        found.catalog = selection.selected;
-        return found;
-    }
-    if (selection.fallback_count != 0) {
-        found = find_singular_in_fallbacks(selection, whole, singular, length32);
-        if (found.entry >= 0) return found;
-    }
-    report_missing(current, singular);
+    found_message found = find_singular(*current.selection, singular, length, whole);
+    if (found.entry < 0) report_missing(current, singular);
     return found;
 }
 

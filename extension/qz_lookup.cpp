@@ -70,3 +70,21 @@ void return_c_string(zval* return_value, zend_string* text) {
     }
     RETURN_STRINGL(ZSTR_VAL(text), length);
 }
+
+const char* find_key_in_fallbacks(const request_selection& selection, zend_string* key) {
+    for (uint32_t i = 0; i < selection.fallback_count; ++i) {
+        const char* translation = find_key_in(selection.fallbacks[i].tables, key);
+        if (translation != nullptr) return translation;
+    }
+    return nullptr;
+}
+
+found_message find_singular_in_fallbacks(const request_selection& selection, zend_string* whole,
+                                         const char* singular, uint32_t length) {
+    for (uint32_t i = 0; i < selection.fallback_count; ++i) {
+        const fallback_catalog& fallback = selection.fallbacks[i];
+        int32_t entry = find_singular_in(fallback.tables, whole, singular, length);
+        if (entry >= 0) return found_message{&fallback.tables, fallback.catalog, entry};
+    }
+    return found_message{};
+}

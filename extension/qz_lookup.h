@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "qz_domains.h"
@@ -51,6 +52,66 @@ void return_translation(zval* return_value, std::string_view translation, bool c
 // The same for a translation known by where its bytes begin, as
 // qz::find_translation gives it: `qz::no_bytes` for an empty one.
 void return_translation_at(zval* return_value, const char* bytes, bool copy);
+
+// The engine keeps a string's hash with it, and the msgid indexes are keyed
+// by that hash: a literal key costs no hashing at all.
+inline const char* find_key_in(const qz::lookup_tables& tables, zend_string* key) {
+    if (ZSTR_LEN(key) > UINT32_MAX) return nullptr;
+    uint64_t hash = tables.index != nullptr ? zend_string_hash_val(key) : 0;
+    return qz::find_translation(tables, hash, ZSTR_VAL(key), static_cast<uint32_t>(ZSTR_LEN(key)));
+}
+
+// A key not in the first catalog of a locale chain, from the first of the
+// others that holds it.
+const char* find_key_in_fallbacks(const request_selection& selection, zend_string* key);
+
+inline const char* find_key(const request_selection& selection, zend_string* key) {
+    const char* translation = find_key_in(selection.tables, key);
+    if (translation != nullptr || selection.fallback_count == 0) return translation;
+    return find_key_in_fallbacks(selection, key);
+}
+
+// Where a message was found: its entry in the catalog of the selection's
+// chain that holds it.
+struct found_message {
+    const qz::lookup_tables* tables = nullptr;
+    const qz::catalog* catalog = nullptr;
+    int32_t entry = -1;
+};
+
+// The entry of a singular in one catalog: through the msgid index by the
+// engine's hash of `whole` (the singular as a whole engine string) when
+// there is both, else by the catalog's own search.
+inline int32_t find_singular_in(const qz::lookup_tables& tables, zend_string* whole,
+                                const char* singular, uint32_t length) {
+    return whole != nullptr && tables.index != nullptr
+               ? qz::find_by_singular(tables, zend_string_hash_val(whole), singular, length)
+               : qz::find_by_singular(tables, singular, length);
+}
+
+// A singular not in the first catalog of a locale chain, in the first of the
+// others that holds it.
+found_message find_singular_in_fallbacks(const request_selection& selection, zend_string* whole,
+                                         const char* singular, uint32_t length);
+
+// The entry of a singular (a context key, an ngettext singular: no NUL in
+// it) in the first catalog of the selection's chain that holds one, as a
+// plain msgid or a plural entry, as gettext finds it. `whole`: the singular
+// as a whole engine string, when it is one.
+inline found_message find_singular(const request_selection& selection, const char* singular,
+                                   size_t length, zend_string* whole) {
+    found_message found;
+    if (UNEXPECTED(length > UINT32_MAX)) return found;
+    auto length32 = static_cast<uint32_t>(length);
+    found.entry = find_singular_in(selection.tables, whole, singular, length32);
+    if (EXPECTED(found.entry >= 0)) {
+        found.tables = &selection.tables;
+        found.catalog = selection.selected;
+        return found;
+    }
+    if (selection.fallback_count == 0) return found;
+    return find_singular_in_fallbacks(selection, whole, singular, length32);
+}
 
 // A script's text as the C interfaces of gettext see it: up to its first NUL.
 size_t c_string_length(const zend_string* text);
