@@ -1,30 +1,26 @@
 #include "language_load.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "catalog_codeset.h"
 #include "catalog_name.h"
+#include "catalog_path.h"
+#include "catalog_read.h"
 #include "log_format.h"
 #include "mo_loader.h"
 
 namespace qz {
 namespace {
 
-void report_failure(int result, const char* language, const char* detail, log_messages& messages) {
-    switch (result) {
-    case load_cannot_open:
-        append_message(messages, 2, "Failed to open gettext file for: %s %s", language, detail);
-        break;
-    case load_bad_magic:
-        append_message(messages, 1, "Bad magic for gettext file for: %s %s", language, detail);
-        break;
-    default:
-        append_message(messages, 1, "Malformed gettext file for: %s %s", language, detail);
-        break;
-    }
+read_settings read_settings_of(const load_settings& settings) {
+    read_settings read;
+    read.now = settings.now;
+    read.translation_layout = settings.translation_layout;
+    read.hasher = settings.hasher;
+    read.codeset = settings.codeset;
+    return read;
 }
 
 // Registry mutex released for what takes long: opening and reading a file,
@@ -125,79 +121,6 @@ void release_all(std::vector<catalog*>& catalogs) noexcept {
     catalogs.clear();
 }
 
-// Converts the translations to the codeset the settings ask for, once, so
-// that lookups hand them out as they are. false (reported) when the heap is
-// exhausted; a charset or codeset not known keeps the catalog as stored.
-bool convert_to_codeset(mo_contents& contents, const char* language, const load_settings& settings,
-                        log_messages& messages) {
-    if (settings.codeset == nullptr || *settings.codeset == '\0') return true;
-    codeset_report report =
-        convert_translations(contents, settings.codeset, settings.translation_layout);
-    switch (report.outcome) {
-    case codeset_outcome::as_stored:
-    case codeset_outcome::already_target:
-        break;
-    case codeset_outcome::converted:
-        if (report.dropped != 0) {
-            append_message(messages, 2,
-                           "Unconvertible translations in gettext file for: %s %u not in %s",
-                           language, static_cast<unsigned>(report.dropped), settings.codeset);
-        }
-        break;
-    case codeset_outcome::unknown_charset:
-    case codeset_outcome::unsupported:
-        append_message(messages, 1, "Unknown charset in gettext file for: %s Charset: %s", language,
-                       report.charset);
-        break;
-    case codeset_outcome::unknown_target:
-        append_message(messages, 1, "Unknown charset in gettext file for: %s Codeset: %s", language,
-                       settings.codeset);
-        break;
-    case codeset_outcome::out_of_memory:
-        release_mo_contents(contents);
-        report_failure(load_malformed, language, "Out of memory", messages);
-        return false;
-    }
-    return true;
-}
-
-// Reads an opened file into a catalog, sharing the msgids of a candidate
-// that has the same. No registry access: the mutex is released meanwhile.
-catalog* read_catalog(catalog_file& file, const std::vector<catalog*>& candidates,
-                      const char* language, const load_settings& settings, log_messages& messages) {
-    char detail[load_detail_size];
-    mo_contents contents;
-    int result = read_mo_file(file, settings.translation_layout, contents, detail);
-    if (result != load_ok) {
-        report_failure(result, language, detail, messages);
-        return nullptr;
-    }
-    plural_parse plural;
-    try {
-        plural = header_plural_rule(contents);
-    } catch (const std::bad_alloc&) {
-        release_mo_contents(contents);
-        report_failure(load_malformed, language, "Out of memory", messages);
-        return nullptr;
-    }
-    if (!convert_to_codeset(contents, language, settings, messages)) return nullptr;
-    msgid_table* shared = nullptr;
-    for (const catalog* other : candidates) {
-        if (same_msgids(other->msgids->strings, contents.msgids)) {
-            shared = other->msgids;
-            break;
-        }
-    }
-    catalog* made = make_catalog(contents, file.identity, shared, settings.hasher,
-                                 settings.translation_layout, std::move(plural));
-    if (made == nullptr) {
-        report_failure(load_malformed, language, "Out of memory", messages);
-        return nullptr;
-    }
-    made->checked_at = settings.now;
-    return made;
-}
-
 // The catalog of the opened file: the slot's own when it already holds this
 // version of the file, the one another selection is reading when it reads
 // this file, else one read now with the mutex released. Null after a
@@ -224,7 +147,16 @@ catalog* catalog_for_file(registry_mutex& mutex, domain_slot& slot, load_job& jo
     unlocked_scope unlocked(mutex);
     catalog* made = nullptr;
     try {
-        made = read_catalog(file, candidates, language, settings, messages);
+        std::unique_ptr<char, void (*)(void*)> path(
+            build_catalog_path(slot.directory.c_str(), language, slot.domain.c_str(),
+                               slot.category.c_str()),
+            std::free);
+        if (path == nullptr) {
+            report_load_failure(load_malformed, language, "Out of memory", messages);
+        } else {
+            made = catalog_from_file(file, path.get(), candidates, language,
+                                     read_settings_of(settings), messages);
+        }
     } catch (...) {
         release_all(candidates);
         throw;
@@ -309,7 +241,7 @@ uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain
     }
     catalog* reached = nullptr;
     if (opened != load_ok) {
-        report_failure(opened, language, detail, messages);
+        report_load_failure(opened, language, detail, messages);
     } else {
         reached = catalog_for_file(mutex, slot, job, file, language, settings, messages);
     }
@@ -359,7 +291,7 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
                               slot.category.c_str());
     }
     if (opened != load_ok) {
-        report_failure(opened, language, detail, messages);
+        report_load_failure(opened, language, detail, messages);
         return;
     }
     if (same_version(file.identity, before)) return;
