@@ -10,7 +10,7 @@ PHP_FUNCTION(qzreloadcatalogs) {
     ZEND_PARSE_PARAMETERS_NONE();
     uint32_t marked;
     {
-        std::lock_guard<qz::registry_mutex> held(the_registry_mutex());
+        qz::registry_lock held(the_registry_mutex());
         marked = qz::mark_every_catalog(the_registry);
     }
     RETURN_LONG(static_cast<zend_long>(marked));

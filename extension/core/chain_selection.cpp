@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "catalog_holds.h"
@@ -27,16 +26,16 @@ bool failed_for_want_of_a_file(const log_messages& attempt) {
 // One folder of the chain: its index in the slot, loaded now if need be;
 // 0 when it has no catalog. What to report goes to `messages`; the
 // messages of a failed attempt for want of a file go to `missing`.
-uint32_t select_folder(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+uint32_t select_folder(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                        const std::string& folder, const load_settings& settings,
                        log_messages& messages, log_messages& missing) {
     uint32_t index = find_language(slot, folder.c_str());
     if (index != 0) {
-        examine_language(registry, mutex, slot, index, settings, messages);
+        examine_language(registry, held, slot, index, settings, messages);
         return index;
     }
     log_messages attempt;
-    index = load_language(registry, mutex, slot, folder.c_str(), settings, attempt);
+    index = load_language(registry, held, slot, folder.c_str(), settings, attempt);
     if (index == 0 && failed_for_want_of_a_file(attempt)) {
         if (slot.absent.size() >= most_absent) slot.absent.clear();
         slot.absent[folder] = settings.now;
@@ -74,7 +73,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
         return selection;
     }
 
-    std::lock_guard<registry_mutex> held(mutex);
+    registry_lock held(mutex);
     bool added = false;
     bool loaded = false;
     domain_slot& slot = slot_for_selection(registry, canonical_directory, domain, kind_of(settings),
@@ -117,7 +116,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
         uint32_t index = find_language(slot, folder.c_str());
         const catalog* before = index != 0 ? slot.languages[index].current : nullptr;
         log_messages missing;
-        index = select_folder(registry, mutex, slot, folder, settings, messages, missing);
+        index = select_folder(registry, held, slot, folder, settings, messages, missing);
         if (i == 0) {
             first_tried = true;
             first_missing = std::move(missing);
@@ -129,7 +128,7 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     if (selection.lang_slot == 0 && !chain.folders.empty()) {
         // Nothing of the chain has a catalog: what its first name tells.
         if (!first_tried) {
-            uint32_t index = select_folder(registry, mutex, slot, chain.folders[0], settings,
+            uint32_t index = select_folder(registry, held, slot, chain.folders[0], settings,
                                            messages, first_missing);
             if (index != 0) {
                 loaded = true;

@@ -23,20 +23,6 @@ read_settings read_settings_of(const load_settings& settings) {
     return read;
 }
 
-// Registry mutex released for what takes long: opening and reading a file,
-// waiting for another selection's load. Taken again when the scope ends,
-// whatever ends it.
-class unlocked_scope {
-public:
-    explicit unlocked_scope(registry_mutex& mutex) : mutex_(mutex) { mutex_.unlock(); }
-    ~unlocked_scope() { mutex_.lock(); }
-    unlocked_scope(const unlocked_scope&) = delete;
-    unlocked_scope& operator=(const unlocked_scope&) = delete;
-
-private:
-    registry_mutex& mutex_;
-};
-
 // Keeps the slot in the registry while the mutex is released.
 class busy_slot {
 public:
@@ -50,10 +36,10 @@ private:
 };
 
 // Waits for a load another selection runs; whether it succeeded.
-bool wait_for(registry_mutex& mutex, domain_slot& slot, const pending_load_ref& pending,
+bool wait_for(registry_lock& held, domain_slot& slot, const pending_load_ref& pending,
               log_messages& messages) {
     busy_slot stays(slot);
-    unlocked_scope unlocked(mutex);
+    registry_unlocked unlocked(held);
     return pending->wait(messages);
 }
 
@@ -125,8 +111,8 @@ void release_all(std::vector<catalog*>& catalogs) noexcept {
 // version of the file, the one another selection is reading when it reads
 // this file, else one read now with the mutex released. Null after a
 // reported failure; otherwise the caller gets a reference.
-catalog* catalog_for_file(registry_mutex& mutex, domain_slot& slot, load_job& job,
-                          catalog_file& file, const char* language, const load_settings& settings,
+catalog* catalog_for_file(registry_lock& held, domain_slot& slot, load_job& job, catalog_file& file,
+                          const char* language, const load_settings& settings,
                           log_messages& messages) {
     const file_key key{file.identity.volume, file.identity.index};
     for (;;) {
@@ -140,11 +126,11 @@ catalog* catalog_for_file(registry_mutex& mutex, domain_slot& slot, load_job& jo
         // It may read this very version: look again once it is done.
         pending_load_ref other = reading->second;
         log_messages theirs;
-        wait_for(mutex, slot, other, theirs);
+        wait_for(held, slot, other, theirs);
     }
     job.reading(key);
     std::vector<catalog*> candidates = msgid_candidates(slot);
-    unlocked_scope unlocked(mutex);
+    registry_unlocked unlocked(held);
     catalog* made = nullptr;
     try {
         std::unique_ptr<char, void (*)(void*)> path(
@@ -212,7 +198,7 @@ bool folder_may_name_catalogs(const char* directory, const char* domain, log_mes
     return true;
 }
 
-uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                        const char* language, const load_settings& settings,
                        log_messages& messages) {
     if (!names_may_name_a_catalog(language, slot.domain.c_str(), messages)) return 0;
@@ -220,7 +206,7 @@ uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain
     if (loading != slot.loading_names.end()) {
         // Another selection loads this name: its result is this one's.
         pending_load_ref other = loading->second;
-        return wait_for(mutex, slot, other, messages) ? find_language(slot, language) : 0;
+        return wait_for(held, slot, other, messages) ? find_language(slot, language) : 0;
     }
     const size_t first_message = messages.size();
     append_message(messages, 3, "Attempting to load: language %s %d", language,
@@ -235,7 +221,7 @@ uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain
     catalog_file file;
     int opened;
     {
-        unlocked_scope unlocked(mutex);
+        registry_unlocked unlocked(held);
         opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail,
                               slot.category.c_str());
     }
@@ -243,7 +229,7 @@ uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain
     if (opened != load_ok) {
         report_load_failure(opened, language, detail, messages);
     } else {
-        reached = catalog_for_file(mutex, slot, job, file, language, settings, messages);
+        reached = catalog_for_file(held, slot, job, file, language, settings, messages);
     }
     if (reached == nullptr) {
         job.finish(false, log_messages(messages.begin() + static_cast<ptrdiff_t>(first_message),
@@ -262,7 +248,7 @@ uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain
     return index;
 }
 
-void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+void examine_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                       uint32_t index, const load_settings& settings, log_messages& messages) {
     catalog* current = slot.languages[index].current;
     if (current == nullptr || !examination_due(*current, settings)) return;
@@ -286,7 +272,7 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
     catalog_file file;
     int opened;
     {
-        unlocked_scope unlocked(mutex);
+        registry_unlocked unlocked(held);
         opened = open_catalog(slot.directory.c_str(), language, slot.domain.c_str(), file, detail,
                               slot.category.c_str());
     }
@@ -295,7 +281,7 @@ void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_
         return;
     }
     if (same_version(file.identity, before)) return;
-    catalog* reached = catalog_for_file(mutex, slot, job, file, language, settings, messages);
+    catalog* reached = catalog_for_file(held, slot, job, file, language, settings, messages);
     if (reached == nullptr) return;
     // A reload marked the old catalog while this one was read (its mark was
     // cleared above): the file may have changed again since it was opened,

@@ -45,21 +45,21 @@ bool folder_may_name_catalogs(const char* directory, const char* domain, log_mes
 // name recorded only when that succeeded. Returns the new index, or 0 when
 // nothing was recorded (the failure is reported in `messages`, and the next
 // attempt opens the file again). A name that cannot name a catalog opens
-// nothing. The caller holds `mutex`, which is released while the file is
-// opened and read; a selection of the same name meanwhile waits for this
+// nothing. Runs with the registry's lock `held`, released while the file
+// is opened and read; a selection of the same name meanwhile waits for this
 // one and gets its result, and one of another name that reaches the same
 // file waits and then shares its catalog. The slot stays meanwhile.
-uint32_t load_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                        const char* language, const load_settings& settings, log_messages& messages);
 
 // Examines the file of the language at `index` when that is due (its
 // catalog marked, or last examined at least the interval ago) and, when the
 // file changed, reads it again with the same refusals: on success the name
 // reaches the new catalog, on failure the old one keeps serving and the
-// failure is reported in `messages`. As load_language, with the mutex
+// failure is reported in `messages`. As load_language, with the lock
 // released meanwhile: other selections of the name meanwhile serve the
 // catalog as it was.
-void examine_language(catalog_registry& registry, registry_mutex& mutex, domain_slot& slot,
+void examine_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                       uint32_t index, const load_settings& settings, log_messages& messages);
 
 }  // namespace qz

@@ -1,7 +1,6 @@
 #include "locale_selection.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "log_format.h"
 
@@ -29,7 +28,7 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
                        canonical_directory, domain);
         return selection;
     }
-    std::lock_guard<registry_mutex> held(mutex);
+    registry_lock held(mutex);
     bool added = false;
     domain_slot& slot = slot_for_selection(registry, canonical_directory, domain, kind_of(settings),
                                            settings.now, added);
@@ -38,10 +37,10 @@ locale_selection select_in_registry(catalog_registry& registry, registry_mutex& 
     uint32_t index = untranslated(locale) ? 0 : find_language(slot, locale);
     if (index != 0) {
         const catalog* before = slot.languages[index].current;
-        examine_language(registry, mutex, slot, index, settings, messages);
+        examine_language(registry, held, slot, index, settings, messages);
         loaded = slot.languages[index].current != before;
     } else if (!untranslated(locale)) {
-        index = load_language(registry, mutex, slot, locale, settings, messages);
+        index = load_language(registry, held, slot, locale, settings, messages);
         loaded = index != 0;
     }
     selection.lang_slot = index;

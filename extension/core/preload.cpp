@@ -20,8 +20,9 @@ void preload_catalogs(catalog_registry& registry, const char* directory, const c
     append_message(messages, 3, "Attempting to load: languages %s", list.c_str());
     char* cursor = &list[0];
     unshared_registry alone;
+    registry_lock held(alone);
     while (char* name = next_language(cursor)) {
-        load_language(registry, alone, slot, name, settings, messages);
+        load_language(registry, held, slot, name, settings, messages);
     }
 }
 

@@ -26,6 +26,36 @@ private:
     std::mutex mutex_;
 };
 
+// The registry's mutex held: taken for as long as the object lives. A
+// function that takes a registry_lock& runs with the mutex held, and may
+// release it for what takes long (opening and reading a file, waiting for
+// another selection's load) through registry_unlocked; what it read of the
+// registry before may have changed when it returns.
+class registry_lock {
+public:
+    explicit registry_lock(registry_mutex& mutex) : mutex_(mutex) { mutex_.lock(); }
+    ~registry_lock() { mutex_.unlock(); }
+    registry_lock(const registry_lock&) = delete;
+    registry_lock& operator=(const registry_lock&) = delete;
+
+private:
+    friend class registry_unlocked;
+    registry_mutex& mutex_;
+};
+
+// A held registry_lock released for this object's lifetime, taken again
+// when it goes, whatever ends its scope.
+class registry_unlocked {
+public:
+    explicit registry_unlocked(registry_lock& held) : mutex_(held.mutex_) { mutex_.unlock(); }
+    ~registry_unlocked() { mutex_.lock(); }
+    registry_unlocked(const registry_unlocked&) = delete;
+    registry_unlocked& operator=(const registry_unlocked&) = delete;
+
+private:
+    registry_mutex& mutex_;
+};
+
 // For a registry only one thread uses: module start, single-threaded tests.
 class unshared_registry final : public registry_mutex {
 public:
