@@ -1,5 +1,3 @@
-#include <mutex>
-
 #include "qz_functions.h"
 #include "qz_registry_lock.h"
 
