@@ -11,7 +11,6 @@
 #include "core/catalog_holds.h"
 #include "core/catalog_name.h"
 #include "core/chain_selection.h"
-#include "core/locale_selection.h"
 
 const domain_entry unselected_domain = {};
 
@@ -76,32 +75,13 @@ namespace {
 
 // The catalogs of `domain` for the request's locale from `directory`: the
 // locale's one, or with qzgettext.localeFallback those of its chain.
-qz::chain_selection select_catalogs(thread_state* state, const char* directory, const char* domain,
-                                    qz::log_messages& messages) {
+qz::chain_selection catalogs_for_request(thread_state* state, const char* directory,
+                                         const char* domain, qz::log_messages& messages) {
     qz::load_settings settings = current_load_settings();
-    if (!QZG(locale_fallback)) {
-        qz::locale_selection made =
-            qz::select_in_registry(the_registry, the_registry_mutex(), directory, domain,
-                                   state->locale, settings, messages);
-        qz::chain_selection chain;
-        chain.domain_slot = made.domain_slot;
-        chain.lang_slot = made.lang_slot;
-        if (made.selected != nullptr) {
-            try {
-                chain.catalogs.reserve(1);
-                chain.language_indices.push_back(made.lang_slot);
-                chain.places.push_back(qz::catalog_place(domain, state->locale));
-            } catch (...) {
-                qz::release_catalog(made.selected);
-                throw;
-            }
-            chain.catalogs.push_back(made.selected);
-        }
-        return chain;
-    }
-    qz::locale_chain chain = qz::read_locale_chain(state->locale);
-    return qz::select_chain(the_registry, the_registry_mutex(), directory, domain, chain,
-                            state->locale, settings, messages);
+    qz::selection_names names = QZG(locale_fallback) ? qz::listed_locale_names(state->locale)
+                                                     : qz::plain_locale_names(state->locale);
+    return qz::select_catalogs(the_registry, the_registry_mutex(), directory, domain, names,
+                               state->locale, settings, messages);
 }
 
 // Selects `entry`'s domain in the request's locale from `directory` (null:
@@ -118,7 +98,7 @@ void select_entry(thread_state* state, domain_entry& entry, zend_string* directo
     if (directory == nullptr) return;
     qz::chain_selection made;
     try {
-        made = select_catalogs(state, ZSTR_VAL(directory), ZSTR_VAL(entry.domain), messages);
+        made = catalogs_for_request(state, ZSTR_VAL(directory), ZSTR_VAL(entry.domain), messages);
     } catch (...) {
         // Out of memory: as a selection that failed.
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalog_holds.h"
+#include "catalog_name.h"
 #include "log_format.h"
 
 namespace qz {
@@ -25,15 +26,17 @@ bool failed_for_want_of_a_file(const log_messages& attempt) {
 
 // One folder of the chain: its index in the slot, loaded now if need be;
 // 0 when it has no catalog. What to report goes to `messages`; the
-// messages of a failed attempt for want of a file go to `missing`.
+// messages of a failed attempt for want of a file go to `missing`, except
+// for a plain locale's, which reports every failure.
 uint32_t select_folder(catalog_registry& registry, registry_lock& held, domain_slot& slot,
-                       const std::string& folder, const load_settings& settings,
+                       const std::string& folder, bool plain, const load_settings& settings,
                        log_messages& messages, log_messages& missing) {
     uint32_t index = find_language(slot, folder.c_str());
     if (index != 0) {
         examine_language(registry, held, slot, index, settings, messages);
         return index;
     }
+    if (plain) return load_language(registry, held, slot, folder.c_str(), settings, messages);
     log_messages attempt;
     index = load_language(registry, held, slot, folder.c_str(), settings, attempt);
     if (index == 0 && failed_for_want_of_a_file(attempt)) {
@@ -54,20 +57,48 @@ bool recently_absent(const domain_slot& slot, const std::string& folder, int64_t
 
 }  // namespace
 
-chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
-                             const char* canonical_directory, const char* domain,
-                             const locale_chain& chain, const char* locale,
-                             const load_settings& settings, log_messages& messages) {
+selection_names plain_locale_names(const char* locale) {
+    selection_names names;
+    names.plain = true;
+    if (*locale == '\0' || std::strcmp(locale, "en") == 0) return names;
+    if (!locale_names_a_catalog(locale)) {
+        names.chain.refused.emplace_back(locale);
+        return names;
+    }
+    names.chain.folders.emplace_back(locale);
+    names.chain.names.emplace_back(locale);
+    return names;
+}
+
+selection_names listed_locale_names(std::string_view list) {
+    selection_names names;
+    names.chain = read_locale_chain(list);
+    return names;
+}
+
+chain_selection select_catalogs(catalog_registry& registry, registry_mutex& mutex,
+                                const char* canonical_directory, const char* domain,
+                                const selection_names& names, const char* locale,
+                                const load_settings& settings, log_messages& messages) {
     chain_selection selection;
-    for (std::string_view refused : chain.refused) {
-        append_message(messages, 1, "Invalid locale name: %.*s", static_cast<int>(refused.size()),
-                       refused.data());
+    const locale_chain& chain = names.chain;
+    if (!names.plain) {
+        for (std::string_view refused : chain.refused) {
+            append_message(messages, 1, "Invalid locale name: %.*s",
+                           static_cast<int>(refused.size()), refused.data());
+        }
+        if (chain.cut) {
+            append_message(messages, 1, "Locale list cut after %zu names: %s", most_chain_names,
+                           locale);
+        }
     }
-    if (chain.cut) {
-        append_message(messages, 1, "Locale list cut after %zu names: %s", most_chain_names,
-                       locale);
+    bool refused = !folder_may_name_catalogs(canonical_directory, domain, messages);
+    // A plain locale's name is refused after its folder, and keeps no slot.
+    if (!refused && names.plain && !chain.refused.empty()) {
+        append_message(messages, 1, "Invalid locale name: %s", locale);
+        refused = true;
     }
-    if (!folder_may_name_catalogs(canonical_directory, domain, messages)) {
+    if (refused) {
         append_message(messages, 3, "Locale set to: %s (0) in (-1) %s\n%s", locale,
                        canonical_directory, domain);
         return selection;
@@ -112,11 +143,12 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     bool first_tried = false;
     for (size_t i = 0; i < chain.folders.size(); ++i) {
         const std::string& folder = chain.folders[i];
-        if (recently_absent(slot, folder, settings.now)) continue;
+        if (!names.plain && recently_absent(slot, folder, settings.now)) continue;
         uint32_t index = find_language(slot, folder.c_str());
         const catalog* before = index != 0 ? slot.languages[index].current : nullptr;
         log_messages missing;
-        index = select_folder(registry, held, slot, folder, settings, messages, missing);
+        index =
+            select_folder(registry, held, slot, folder, names.plain, settings, messages, missing);
         if (i == 0) {
             first_tried = true;
             first_missing = std::move(missing);
@@ -128,8 +160,8 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
     if (selection.lang_slot == 0 && !chain.folders.empty()) {
         // Nothing of the chain has a catalog: what its first name tells.
         if (!first_tried) {
-            uint32_t index = select_folder(registry, held, slot, chain.folders[0], settings,
-                                           messages, first_missing);
+            uint32_t index = select_folder(registry, held, slot, chain.folders[0], names.plain,
+                                           settings, messages, first_missing);
             if (index != 0) {
                 loaded = true;
                 take(index);
@@ -143,6 +175,16 @@ chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
                    slot.directory.c_str(), slot.domain.c_str());
     if (added || loaded) tidy_registry(registry, &slot, settings.now, settings.upkeep, loaded);
     return selection;
+}
+
+chain_selection select_chain(catalog_registry& registry, registry_mutex& mutex,
+                             const char* canonical_directory, const char* domain,
+                             const locale_chain& chain, const char* locale,
+                             const load_settings& settings, log_messages& messages) {
+    selection_names names;
+    names.chain = chain;
+    return select_catalogs(registry, mutex, canonical_directory, domain, names, locale, settings,
+                           messages);
 }
 
 }  // namespace qz

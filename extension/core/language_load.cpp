@@ -201,7 +201,6 @@ bool folder_may_name_catalogs(const char* directory, const char* domain, log_mes
 uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                        const char* language, const load_settings& settings,
                        log_messages& messages) {
-    if (!names_may_name_a_catalog(language, slot.domain.c_str(), messages)) return 0;
     auto loading = slot.loading_names.find(language);
     if (loading != slot.loading_names.end()) {
         // Another selection loads this name: its result is this one's.

@@ -44,11 +44,12 @@ bool folder_may_name_catalogs(const char* directory, const char* domain, log_mes
 // name of the slot reaches the same, unchanged file, read otherwise; the
 // name recorded only when that succeeded. Returns the new index, or 0 when
 // nothing was recorded (the failure is reported in `messages`, and the next
-// attempt opens the file again). A name that cannot name a catalog opens
-// nothing. Runs with the registry's lock `held`, released while the file
-// is opened and read; a selection of the same name meanwhile waits for this
-// one and gets its result, and one of another name that reaches the same
-// file waits and then shares its catalog. The slot stays meanwhile.
+// attempt opens the file again). The names are the caller's to check
+// (names_may_name_a_catalog), once, before the lock is taken. Runs with
+// the registry's lock `held`, released while the file is opened and read;
+// a selection of the same name meanwhile waits for this one and gets its
+// result, and one of another name that reaches the same file waits and
+// then shares its catalog. The slot stays meanwhile.
 uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                        const char* language, const load_settings& settings, log_messages& messages);
 

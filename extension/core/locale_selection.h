@@ -15,16 +15,11 @@ struct locale_selection {
     catalog* selected = nullptr;  // when lang_slot is not 0: with a reference for the caller
 };
 
-// The registry part of qzsetlocale, for an already canonical directory:
+// select_catalogs (chain_selection.h) for a plain locale, a chain of one:
 // find or create the slot, load the language on first use (or examine its
 // file when that is due), and say what the request translates with. Names
 // that cannot name a catalog are refused before anything is created, so
 // that they keep nothing. Returns the language index (0 = untranslated).
-// Every message, the closing "Locale set to: ..." included, is appended to
-// `messages` for the caller to emit once the selection is over. Takes
-// `mutex` for the registry, and releases it while a catalog file is opened
-// and read (see load_language). May throw std::bad_alloc, leaving the
-// registry usable and the mutex released.
 locale_selection select_in_registry(catalog_registry& registry, registry_mutex& mutex,
                                     const char* canonical_directory, const char* domain,
                                     const char* locale, const load_settings& settings,

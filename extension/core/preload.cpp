@@ -22,6 +22,7 @@ void preload_catalogs(catalog_registry& registry, const char* directory, const c
     unshared_registry alone;
     registry_lock held(alone);
     while (char* name = next_language(cursor)) {
+        if (!names_may_name_a_catalog(name, domain, messages)) continue;
         load_language(registry, held, slot, name, settings, messages);
     }
 }
