@@ -1,12 +1,12 @@
 #include "qz_domain_table.h"
 
-void domain_table_start(domain_table& table) {
+void domain_table_start(domain_table& table, uint32_t first_generation) {
     table.directory = nullptr;
     table.default_domain = nullptr;
     table.bindings = nullptr;
     table.codesets = nullptr;
     table.locale_generation = 0;
-    table.generation = 0;
+    table.generation = first_generation;
     table.current = nullptr;
     for (domain_entry& entry : table.entries) entry = domain_entry{};
     table.entry_count = 0;
@@ -54,7 +54,7 @@ void bind_string(HashTable*& map, zend_string* domain, zend_string* value) {
 
 // Every entry, and the default one, selects again at its next use.
 void new_generation(domain_table& table) {
-    ++table.generation;
+    table.generation += 2;
     table.current = nullptr;
 }
 
@@ -64,7 +64,8 @@ void new_generation(domain_table& table) {
 // literal (interned, at one address for the whole request) is found by
 // address at its next use even when the entry was claimed under a string
 // built at run time.
-domain_entry* find_entry(domain_table& table, zend_string* domain, int category) {
+domain_entry* find_entry(domain_table& table, zend_string* domain,
+                         qz::locale_category category) {
     domain_entry* const end = table.entries + table.entry_count;
     for (domain_entry* entry = table.entries; entry != end; ++entry) {
         if (entry->domain == domain && entry->category == category) return entry;
@@ -85,7 +86,8 @@ domain_entry* find_entry(domain_table& table, zend_string* domain, int category)
 
 // The next free entry for `domain`, or, all of them in use, the next one in
 // turn given up for it. Entries in use are the first `entry_count`.
-domain_entry* claim_entry(domain_table& table, zend_string* domain, int category) {
+domain_entry* claim_entry(domain_table& table, zend_string* domain,
+                          qz::locale_category category) {
     domain_entry* entry;
     if (table.entry_count < domain_entry_limit) {
         entry = &table.entries[table.entry_count++];
@@ -100,6 +102,6 @@ domain_entry* claim_entry(domain_table& table, zend_string* domain, int category
     entry->domain = zend_string_copy(domain);
     zend_string_hash_val(entry->domain);
     entry->category = category;
-    entry->generation = table.generation - 1;  // not selected yet
+    entry->generation = table.generation - 1;  // not selected yet (the other parity)
     return entry;
 }

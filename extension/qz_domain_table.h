@@ -5,6 +5,7 @@
 #include "qz_zend.h"
 #include "core/catalog.h"
 #include "core/message_lookup.h"
+#include "core/request_locale.h"
 
 // The text domains a request translates in: for each, what its lookups
 // translate with, and where the request said its catalogs are. Plain data,
@@ -37,7 +38,7 @@ struct request_selection {
 // again once the request's locale, directory or bindings changed.
 struct domain_entry {
     zend_string* domain;  // a reference held; null in a free entry
-    int category;         // LC_MESSAGES, or the category dcgettext names
+    qz::locale_category category;  // messages, or the one dcgettext names
     uint32_t generation;  // the table's generation it was selected in
     request_selection selection;
 };
@@ -59,7 +60,10 @@ struct domain_table {
     // (the table of PHP's gettext functions, whose locale is setlocale()'s).
     uint64_t locale_generation;
     // Advances whenever the locale, the directory or a binding changes: an
-    // entry of an older generation is selected again at its next use.
+    // entry of an older generation is selected again at its next use. Also
+    // the generation the request's holds record for what the table's
+    // selections took (qz::take_catalog): the two tables of a request keep
+    // apart by parity, as new_generation adds 2.
     uint32_t generation;
     domain_entry* current;  // the default domain's entry; null: to be found
     domain_entry entries[domain_entry_limit];
@@ -67,8 +71,9 @@ struct domain_table {
     uint32_t next_replaced;
 };
 
-// Request start: no domain, no binding, no directory.
-void domain_table_start(domain_table& table);
+// Request start: no domain, no binding, no directory. `first_generation`
+// 0 for one table of the request, 1 for the other.
+void domain_table_start(domain_table& table, uint32_t first_generation);
 
 // Request end: the names, bindings and chains the table holds go. The
 // catalogs its entries translate with are the thread's holds, not its own.
@@ -83,11 +88,13 @@ void new_generation(domain_table& table);
 // The entry of `domain` for `category`: by the string's address, else by
 // its hash and bytes, after which the entry keeps an interned name so that
 // a literal is found by address from then on. Null when there is none.
-domain_entry* find_entry(domain_table& table, zend_string* domain, int category);
+domain_entry* find_entry(domain_table& table, zend_string* domain,
+                         qz::locale_category category);
 
 // The next free entry for `domain`, or, all of them in use, the next one in
 // turn given up for it; not selected yet.
-domain_entry* claim_entry(domain_table& table, zend_string* domain, int category);
+domain_entry* claim_entry(domain_table& table, zend_string* domain,
+                          qz::locale_category category);
 
 // The directory `domain` is bound to, or null.
 inline zend_string* bound_directory(const domain_table& table, zend_string* domain) {

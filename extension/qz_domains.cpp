@@ -1,6 +1,5 @@
 #include "qz_domains.h"
 
-#include <clocale>
 #include <cstring>
 
 #include "qz_load_settings.h"
@@ -16,11 +15,9 @@ const domain_entry unselected_domain = {};
 
 namespace {
 
-// Whether a selection of the request translates with `held`.
-bool used_by_request(const qz::catalog* held, void* context) {
-    const auto* state = static_cast<const thread_state*>(context);
-    for (uint32_t i = 0; i < state->domains.entry_count; ++i) {
-        const request_selection& selection = state->domains.entries[i].selection;
+bool used_by_table(const domain_table& table, const qz::catalog* held) {
+    for (uint32_t i = 0; i < table.entry_count; ++i) {
+        const request_selection& selection = table.entries[i].selection;
         if (selection.selected == held) return true;
         for (uint32_t j = 0; j < selection.fallback_count; ++j) {
             if (selection.fallbacks[j].catalog == held) return true;
@@ -29,14 +26,17 @@ bool used_by_request(const qz::catalog* held, void* context) {
     return false;
 }
 
+// Whether a selection of the request, in either of its tables, translates
+// with `held`.
+bool used_by_request(const qz::catalog* held, void* context) {
+    const auto* state = static_cast<const thread_state*>(context);
+    return used_by_table(state->domains, held) || used_by_table(state->gettext_domains, held);
+}
+
 }  // namespace
 
-// The request holds every catalog of the selection; the first is what
-// lookups try first, the others follow in order. `restoring`: the entry
-// stands in for one given up in this generation, whose catalogs the
-// request translates with again.
-void take_catalogs(thread_state* state, request_selection& selection, qz::chain_selection& made,
-                   bool restoring) {
+void take_catalogs(thread_state* state, const domain_table& table, request_selection& selection,
+                   qz::chain_selection& made, bool restoring) {
     if (made.catalogs.empty()) return;
     bool copies = translations_copied;
     bool new_version = false;
@@ -45,7 +45,7 @@ void take_catalogs(thread_state* state, request_selection& selection, qz::chain_
             qz::take_catalog(state->held,
                              qz::offered_catalog{made.catalogs[i], made.places[i], made.domain_slot,
                                                  made.language_indices[i]},
-                             state->domains.generation, restoring);
+                             table.generation, restoring);
         made.catalogs[i] = taken.taken;  // the request's reference now
         copies = copies || taken.copied;
         new_version = new_version || taken.copied;
@@ -65,8 +65,8 @@ void take_catalogs(thread_state* state, request_selection& selection, qz::chain_
     // Older versions this request's lookups handed out as copies go once
     // no selection uses them: a request that runs for hours and selects
     // after every deploy holds two versions of a catalog, not all of them.
-    if (new_version && qz::let_go_unused_versions(state->held, state->domains.generation,
-                                                  used_by_request, state)) {
+    if (new_version &&
+        qz::let_go_unused_versions(state->held, table.generation, used_by_request, state)) {
         state->plural_warned = nullptr;
     }
 }
@@ -110,7 +110,7 @@ void select_entry(thread_state* state, domain_entry& entry, zend_string* directo
     selection.made = true;
     selection.domain_slot = made.domain_slot;
     selection.lang_slot = made.lang_slot;
-    take_catalogs(state, selection, made, restoring);
+    take_catalogs(state, state->domains, selection, made, restoring);
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
     // A handler of a selection's messages may select again, even give this
     // entry to another domain: the entry is looked for anew after them.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        domain_entry* entry = find_entry(state->domains, domain, LC_MESSAGES);
+        domain_entry* entry = find_entry(state->domains, domain, qz::locale_category::messages);
         if (entry != nullptr && entry->generation == state->domains.generation) return entry;
         // A domain without an entry is new to this generation, or was given
         // up for another: then its catalogs are those it had.
@@ -145,14 +145,14 @@ const domain_entry* entry_of_domain(thread_state* state, zend_string* domain) {
                 warn_invalid_domain(domain);
                 return nullptr;
             }
-            entry = claim_entry(state->domains, domain, LC_MESSAGES);
+            entry = claim_entry(state->domains, domain, qz::locale_category::messages);
         }
         qz::log_messages messages;
         select_entry(state, *entry, directory_of_domain(state, domain), messages, restoring);
         if (messages.empty()) return entry;
         emit_request_messages(messages);
     }
-    return find_entry(state->domains, domain, LC_MESSAGES);
+    return find_entry(state->domains, domain, qz::locale_category::messages);
 }
 
 const domain_entry* resolve_default_entry(thread_state* state) {
@@ -194,8 +194,8 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
     }
     bind_domain(state, domain, canonical_directory);
 
-    domain_entry* entry = find_entry(state->domains, domain, LC_MESSAGES);
-    if (entry == nullptr) entry = claim_entry(state->domains, domain, LC_MESSAGES);
+    domain_entry* entry = find_entry(state->domains, domain, qz::locale_category::messages);
+    if (entry == nullptr) entry = claim_entry(state->domains, domain, qz::locale_category::messages);
     qz::log_messages messages;
     select_entry(state, *entry, canonical_directory, messages, false);
     state->domains.current = entry;
@@ -217,7 +217,7 @@ void set_default_domain(thread_state* state, zend_string* domain) {
 void bind_domain(thread_state* state, zend_string* domain, zend_string* canonical_directory) {
     bind_string(state->domains.bindings, domain, canonical_directory);
     // Only this domain reads another folder now.
-    domain_entry* entry = find_entry(state->domains, domain, LC_MESSAGES);
+    domain_entry* entry = find_entry(state->domains, domain, qz::locale_category::messages);
     if (entry != nullptr) {
         entry->generation = state->domains.generation - 1;
         if (state->domains.current == entry) state->domains.current = nullptr;

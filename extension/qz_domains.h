@@ -67,12 +67,13 @@ void bind_domain(thread_state* state, zend_string* domain, zend_string* canonica
 // the request's directory; null when there is neither.
 zend_string* directory_of_domain(const thread_state* state, zend_string* domain);
 
-// The request holds every catalog of a selection (their references handed
-// over to its holds); the first is what lookups try first, the others
-// follow in order. `restoring`: the entry stands in for one given up in
-// this generation, whose catalogs the request translates with again.
-void take_catalogs(thread_state* state, request_selection& selection, qz::chain_selection& made,
-                   bool restoring);
+// The request holds every catalog of a selection of `table` (their
+// references handed over to its holds); the first is what lookups try
+// first, the others follow in order. `restoring`: the entry stands in for
+// one given up in the table's generation, whose catalogs the request
+// translates with again.
+void take_catalogs(thread_state* state, const domain_table& table, request_selection& selection,
+                   qz::chain_selection& made, bool restoring);
 
 // Whether a domain given by a script may name a catalog at all.
 bool domain_is_valid(const zend_string* domain);

@@ -203,11 +203,19 @@ uint64_t request_locale_generation_value;
 std::string_view qz_request_languages(int category) {
     const std::optional<qz::locale_category> read = category_of(category);
     if (!read) return "C";
+    return qz_request_languages(*read);
+}
+
+std::string_view qz_request_languages(qz::locale_category category) {
     try {
-        return started_locale(current_state()).languages(*read);
+        return started_locale(current_state()).languages(category);
     } catch (const std::bad_alloc&) {
         return "C";
     }
+}
+
+std::optional<qz::locale_category> qz_locale_category_of(zend_long value) {
+    return category_of(value);
 }
 
 void request_locale_startup() {

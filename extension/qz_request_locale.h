@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "qz_zend.h"
+#include "core/request_locale.h"
 
 // The locale of the running request, as gettext lookups read it, kept per
 // request instead of per process: what the request's own setlocale() and
@@ -20,6 +22,12 @@
 // valid until the next setlocale()/putenv() of the request. "C" for a
 // category no lookup can read (LC_ALL, unknown numbers).
 std::string_view qz_request_languages(int category);
+std::string_view qz_request_languages(qz::locale_category category);
+
+// The category a script's LC_* value names (GNU libintl's 1729 for
+// LC_MESSAGES where the C library has none, as PHP's gettext takes it
+// there); nullopt for LC_ALL and numbers no category has.
+std::optional<qz::locale_category> qz_locale_category_of(zend_long value);
 
 // Changes whenever a setlocale() or putenv() of the request may have
 // changed any category's answer, and at every request start: entries

@@ -41,7 +41,8 @@ void thread_state_reset() {
     qz::release_holds(state->held);
     state->locale = estrndup("en", 2);
     state->locale_len = 2;
-    domain_table_start(state->domains);
+    domain_table_start(state->domains, 0);
+    domain_table_start(state->gettext_domains, 1);
     state->plural_warned = nullptr;
     state->next_dir_id = 1;
     state->dir_handles = nullptr;
@@ -53,6 +54,7 @@ void thread_state_release() {
     if (state->locale != nullptr) efree(state->locale);
     state->locale = nullptr;
     domain_table_forget(state->domains);
+    domain_table_forget(state->gettext_domains);
 }
 
 bool thread_state_reserve_holds(thread_state* state, uint32_t more) {

@@ -14,8 +14,11 @@ struct dir_handle;
 struct thread_state {
     char* locale;  // request memory, owned: as the script last gave it
     uint32_t locale_len;
-    // Its text domains: default, bindings, and what each translates with.
+    // Its text domains: default, bindings, and what each translates with;
+    // those of the qz functions, and those of PHP's gettext functions when
+    // the module serves them (qzgettext.gettextFunctions).
     domain_table domains;
+    domain_table gettext_domains;
     // Every catalog the request selected. Its strings are handed out
     // without a copy, and the engine may keep one beyond every module's
     // request end: a stream wrapper or filter registered under a

@@ -2,6 +2,7 @@
 // block. The work itself lives in the qz_* files and the core library.
 
 #include "qz_functions.h"
+#include "qz_gettext_functions.h"
 #include "qz_load_settings.h"
 #include "qz_locale_functions.h"
 #include "qz_log.h"
@@ -126,7 +127,10 @@ static PHP_MINIT_FUNCTION(qzgettext) {
     registry_mutex_create();
     REGISTER_INI_ENTRIES();
     request_locale_startup();
-    if (QZG(gettext_functions)) locale_functions_take_over();
+    if (QZG(gettext_functions)) {
+        locale_functions_take_over();
+        gettext_functions_startup(type);
+    }
     preload_configured_catalogs();
     return SUCCESS;
 }
@@ -135,6 +139,7 @@ static PHP_MINIT_FUNCTION(qzgettext) {
 // engine started again in the same process starts afresh.
 static PHP_MSHUTDOWN_FUNCTION(qzgettext) {
     qz::clear_registry(the_registry);
+    if (QZG(gettext_functions)) gettext_functions_shutdown();
     locale_functions_give_back();
     request_locale_shutdown();
     UNREGISTER_INI_ENTRIES();
@@ -164,6 +169,7 @@ static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(qzgettext) {
 static PHP_MINFO_FUNCTION(qzgettext) {
     php_info_print_table_start();
     php_info_print_table_header(2, "qzgettext support", "enabled");
+    if (QZG(gettext_functions)) gettext_functions_info();
     php_info_print_table_end();
     DISPLAY_INI_ENTRIES();
 }

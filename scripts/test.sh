@@ -12,6 +12,9 @@ echo "== build and test against Debian's PHP (NTS), the .phpt suite under valgri
 bash scripts/build.sh
 ctest --preset release -j"$qz_jobs"
 
+echo "== PHP's own gettext tests, with the module serving the functions"
+bash scripts/test-php-gettext.sh
+
 if [ "$quick" = 1 ]; then
   echo "== QZ_QUICK=1: skipping the thread-safe PHP stages"
 else
