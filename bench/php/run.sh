@@ -112,6 +112,11 @@ echo "## Lookups, 256 keys of each catalog (a page's strings, hot in the caches)
 echo
 "$php" "${with_module[@]}" "${with_opcache[@]}" "$here/lookup_bench.php" --work="$work" --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
 echo
+echo "## gettext() served by the module (qzgettext.gettextFunctions = On) against qzgettext() and PHP's gettext(), 256 keys of each catalog"
+echo
+"$php" -n "$here/served_bench.php" --php="$php" --module="$module" --gettext="${gettext_ext[*]}" \
+  --rounds="$rounds" --ms="$ms" --keys=256 "${lookups[@]}"
+echo
 echo "## A page of 200 lookups over three domains, against one domain and against qzsetlocale at each switch"
 echo
 page_domains=""
