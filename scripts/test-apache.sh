@@ -12,7 +12,10 @@
 #   3. the same while a catalog is replaced by rename again and again, with
 #      qzgettext.checkModified=1: each body all of one version or the other;
 #   4. the same through graceful restarts (SIGUSR1);
-#   5. 30 graceful restarts of the engine and the module alone (the
+#   5. stages 2 to 4 again on the pages of PHP's bundled gettext, unchanged,
+#      with qzgettext.gettextFunctions = On: the module serves gettext(),
+#      setlocale() and putenv() per request, and every answer is right;
+#   6. 30 graceful restarts of the engine and the module alone (the
 #      thread-safe opcache grows the parent by itself): the parent's
 #      anonymous memory stays flat;
 #   6. each request's locale its own, with qzgettext.gettextFunctions: pages
@@ -59,10 +62,10 @@ url="http://127.0.0.1:$port"
 start_server() {
   qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
     "extension=$module" "qzgettext.checkModified = 1" \
-    "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
+    "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1" "$@"
   qz_apache_start "$server"
   pid=$(qz_apache_pid "$server")
-  echo "-- Apache mpm_event, pid $pid, $url"
+  echo "-- Apache mpm_event, pid $pid, $url${1:+ ($*)}"
 }
 trap 'qz_apache_stop "$server"' EXIT
 
@@ -114,47 +117,6 @@ if [ "$translator" = qz ]; then
   crashes=$(qz_apache_log_problems "$server" | grep -c 'exit signal' || true)
   [ "$crashes" = 0 ] || echo "   (PHP's gettext crashed $crashes children)"
 fi
-server="$work/server"
-start_server
-
-echo "2. interleaved languages under load"
-load "$translator"
-expect_all_right "interleaved languages"
-
-echo "3. a catalog replaced by rename under load (old and new version every 1.5 s)"
-live="$site/locale/de/LC_MESSAGES/live.mo"
-(
-  end=$((SECONDS + seconds))
-  while [ $SECONDS -lt $end ]; do
-    for version in new old; do
-      cp "$site/versions/$version/de/LC_MESSAGES/live.mo" "$live.tmp"
-      mv "$live.tmp" "$live"
-      sleep 1.5
-    done
-  done
-) &
-replacer=$!
-load "$translator"
-wait "$replacer"
-expect_all_right "replacement by rename"
-[ "${versions%,*}" -gt 0 ] && [ "${versions#*,}" -gt 0 ] || fail "replacement by rename: not both versions served ($versions)"
-
-# A connection per request: a graceful restart closes idle keep-alive
-# connections, and a request sent on one at that moment would be lost by
-# HTTP's own rules (a client retries it), not by the server.
-echo "4. graceful restarts under load (SIGUSR1 every 2 s, a connection per request)"
-(
-  end=$((SECONDS + seconds - 2))
-  while [ $SECONDS -lt $end ]; do
-    sleep 2
-    kill -USR1 "$pid"
-  done
-) &
-restarter=$!
-load "$translator" close
-wait "$restarter"
-expect_all_right "graceful restarts"
-
 # The error log of the loads (from line <first>), before the next server.
 report_log_problems() {
   local problems
@@ -164,12 +126,69 @@ report_log_problems() {
     echo "$problems" | head -n 20
   fi
 }
-qz_apache_stop "$server"
-report_log_problems "$server"
+
+# Stages 2 to 4 against the pages of one translator, in a server of its own
+# with the given settings added.
+check_pages() {
+  local pages=$1
+  shift
+  server="$work/server-$pages"
+  start_server "$@"
+
+  echo "2. interleaved languages under load"
+  load "$pages"
+  expect_all_right "interleaved languages"
+
+  echo "3. a catalog replaced by rename under load (old and new version every 1.5 s)"
+  live="$site/locale/de/LC_MESSAGES/live.mo"
+  (
+    end=$((SECONDS + seconds))
+    while [ $SECONDS -lt $end ]; do
+      for version in new old; do
+        cp "$site/versions/$version/de/LC_MESSAGES/live.mo" "$live.tmp"
+        mv "$live.tmp" "$live"
+        sleep 1.5
+      done
+    done
+  ) &
+  replacer=$!
+  load "$pages"
+  wait "$replacer"
+  expect_all_right "replacement by rename"
+  [ "${versions%,*}" -gt 0 ] && [ "${versions#*,}" -gt 0 ] || fail "replacement by rename: not both versions served ($versions)"
+
+  # A connection per request: a graceful restart closes idle keep-alive
+  # connections, and a request sent on one at that moment would be lost by
+  # HTTP's own rules (a client retries it), not by the server.
+  echo "4. graceful restarts under load (SIGUSR1 every 2 s, a connection per request)"
+  (
+    end=$((SECONDS + seconds - 2))
+    while [ $SECONDS -lt $end ]; do
+      sleep 2
+      kill -USR1 "$pid"
+    done
+  ) &
+  restarter=$!
+  load "$pages" close
+  wait "$restarter"
+  expect_all_right "graceful restarts"
+
+  qz_apache_stop "$server"
+  report_log_problems "$server"
+}
+
+check_pages "$translator"
+if [ "$translator" = qz ]; then
+  # The bundled-gettext pages of the control above, unchanged, with the
+  # module serving PHP's gettext functions, setlocale() and putenv() per
+  # request: under the same load and restarts, every answer right.
+  echo "5. PHP's gettext pages, unchanged, with qzgettext.gettextFunctions = On: 2 to 4 again"
+  check_pages gettext "qzgettext.gettextFunctions = On"
+fi
 
 # Opcache is left out here: the thread-safe opcache grows the parent by
 # itself at every graceful restart, with or without this module.
-echo "5. the parent's anonymous memory over 30 graceful restarts (the engine and the module, no opcache)"
+echo "6. the parent's anonymous memory over 30 graceful restarts (the engine and the module, no opcache)"
 server="$work/restarts"
 qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" "extension=$module"
 qz_apache_start "$server"
