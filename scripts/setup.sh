@@ -13,4 +13,5 @@ qz_install_packages \
   composer python3-yaml \
   apache2-bin apache2-dev wrk curl \
   locales-all \
-  coreutils dpkg tar libc-l10n libglib2.0-data  # system locales; real catalogs under /usr/share/locale
+  coreutils dpkg tar libc-l10n libglib2.0-data \
+  sed gettext-base  # system locales; real catalogs under /usr/share/locale

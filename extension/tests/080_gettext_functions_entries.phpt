@@ -43,18 +43,12 @@ function pgettext(string $context, string $message): string
 }
 echo '  ', pgettext('menu', 'Open'), "\n";
 PHP;
+// PHP's gettext is a shared extension here, or built into the engine
+// (then there is no way without it).
+$built_in = extension_loaded('gettext');
+$gettext = $built_in ? [] : ['extension' => 'gettext'];
 $ways = [
-    'off, with PHP\'s gettext' => ['qzgettext.gettextFunctions' => '0', 'extension' => 'gettext'],
-    'off, without it' => ['qzgettext.gettextFunctions' => '0'],
-    'on, with PHP\'s gettext' => ['qzgettext.gettextFunctions' => '1', 'extension' => 'gettext'],
-    'on, without it' => ['qzgettext.gettextFunctions' => '1'],
-];
-foreach ($ways as $way => $settings) {
-    echo "$way:\n", qz_run_php($settings + ['qzgettext.preloadLanguages' => ''], $code, __DIR__);
-}
-?>
---EXPECTF--
-off, with PHP's gettext:
+    'off, with PHP\'s gettext' => [['qzgettext.gettextFunctions' => '0'] + $gettext, <<<'EXPECTED'
   textdomain(?string $domain): string, of gettext
   gettext(string $message): string, of gettext
   _(string $message): string, of gettext
@@ -67,14 +61,16 @@ off, with PHP's gettext:
   bind_textdomain_codeset(string $domain, ?string $codeset): string|false, of gettext
   Hello
   Open
-off, without it:
+EXPECTED],
+    'off, without it' => [['qzgettext.gettextFunctions' => '0'], <<<'EXPECTED'
 
 Fatal error: Uncaught Error: Call to undefined function gettext() in Command line code:%d
 Stack trace:
 #0 {main}
   thrown in Command line code on line %d
 exit status 255
-on, with PHP's gettext:
+EXPECTED],
+    'on, with PHP\'s gettext' => [['qzgettext.gettextFunctions' => '1'] + $gettext, <<<'EXPECTED'
   textdomain(?string $domain): string, of gettext
   gettext(string $message): string, of gettext
   _(string $message): string, of gettext
@@ -90,7 +86,8 @@ on, with PHP's gettext:
   warning: Locale set to
   Hello
   Open
-on, without it:
+EXPECTED],
+    'on, without it' => [['qzgettext.gettextFunctions' => '1'], <<<'EXPECTED'
   textdomain(?string $domain): string, of qzgettext
   gettext(string $message): string, of qzgettext
   _(string $message): string, of qzgettext
@@ -106,3 +103,20 @@ on, without it:
   warning: Locale set to
   Hello
   Open
+EXPECTED],
+];
+foreach ($ways as $way => [$settings, $expected]) {
+    if ($built_in && str_ends_with($way, 'without it')) {
+        echo "$way: not run, PHP's gettext is built in\n";
+        continue;
+    }
+    $output = rtrim(qz_run_php($settings + ['qzgettext.preloadLanguages' => ''], $code, __DIR__), "\n");
+    $pattern = '/^' . str_replace('%d', '\d+', preg_quote($expected, '/')) . '$/';
+    echo "$way: ", preg_match($pattern, $output) ? 'as expected' : "\n$output", "\n";
+}
+?>
+--EXPECTREGEX--
+off, with PHP's gettext: as expected
+off, without it: (as expected|not run, PHP's gettext is built in)
+on, with PHP's gettext: as expected
+on, without it: (as expected|not run, PHP's gettext is built in)

@@ -7,7 +7,7 @@ qzgettext
 require __DIR__ . '/catalogs.inc';
 if (!qz_have_msgfmt()) die('skip msgfmt not available');
 if (!qz_child_available()) die('skip no PHP to start');
-$probe = [getenv('QZ_TEST_PHP'), '-n', '-d', 'extension=gettext', '-r', 'echo function_exists("bindtextdomain") ? "yes" : "no";'];
+$probe = [getenv('QZ_TEST_PHP'), '-n', ...(extension_loaded('gettext') ? [] : ['-d', 'extension=gettext']), '-r', 'echo function_exists("bindtextdomain") ? "yes" : "no";'];
 $process = proc_open($probe, [1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes);
 if (stream_get_contents($pipes[1]) !== 'yes') die("skip PHP's gettext extension cannot be loaded");
 ?>
@@ -50,9 +50,12 @@ function run_probe(array $settings, string $root): string
 }
 
 $module = ['extension=' . getenv('QZ_TEST_MODULE'), 'qzgettext.gettextFunctions=1', 'qzgettext.preloadLanguages='];
-$reference = run_probe(['extension=gettext'], $root);
+// PHP's gettext as a shared extension, or built into the engine (where
+// "without it" runs with it too).
+$gettext = extension_loaded('gettext') ? [] : ['extension=gettext'];
+$reference = run_probe($gettext, $root);
 echo "PHP's gettext: ", substr_count($reference, "\n"), " lines\n";
-foreach (['with PHP\'s gettext loaded' => ['extension=gettext', ...$module], 'without it' => $module] as $way => $settings) {
+foreach (['with PHP\'s gettext loaded' => [...$gettext, ...$module], 'without it' => $module] as $way => $settings) {
     $lines = explode("\n", run_probe($settings, $root));
     $expected = explode("\n", $reference);
     $differences = [];

@@ -32,10 +32,13 @@ function answers(array $settings, string $file): string
 }
 
 $module = ['extension=' . getenv('QZ_TEST_MODULE'), 'qzgettext.gettextFunctions=1', 'qzgettext.preloadLanguages='];
-echo "PHP's gettext: ", answers(['extension=gettext'], "$scratch/reference.txt");
+// PHP's gettext as a shared extension, or built into the engine (where
+// "without it" runs with it too).
+$gettext = extension_loaded('gettext') ? [] : ['extension=gettext'];
+echo "PHP's gettext: ", answers($gettext, "$scratch/reference.txt");
 $reference = file("$scratch/reference.txt");
 echo "answers: ", count($reference) > 1000 ? 'many' : count($reference), "\n";
-foreach (['with PHP\'s gettext loaded' => ['extension=gettext', ...$module], 'without it' => $module] as $way => $settings) {
+foreach (['with PHP\'s gettext loaded' => [...$gettext, ...$module], 'without it' => $module] as $way => $settings) {
     echo "the module $way: ", answers($settings, "$scratch/module.txt");
     $lines = file("$scratch/module.txt");
     $differences = [];
