@@ -74,4 +74,15 @@ echo $reference;
 PHP's gettext: %d lines
 the module with PHP's gettext loaded: same
 the module without it: same
-%A
+-- arguments
+gettext 4097 bytes: ValueError gettext(): Argument #1 ($message) is too long
+%ALANGUAGE=fr
+gettext "Hello": "Bonjour"
+%ALANGUAGE=de_AT:fr
+gettext "Hello": "Servus"
+gettext "Bye": "Tsch\u00fcss"
+gettext "Only in fr": "Seulement en fran\u00e7ais"
+%ALANGUAGE=pl
+%Angettext 5: "%r\x25%rd plik\u00f3w"
+%Aexit status 0
+
