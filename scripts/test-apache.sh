@@ -18,7 +18,7 @@
 #   6. 30 graceful restarts of the engine and the module alone (the
 #      thread-safe opcache grows the parent by itself): the parent's
 #      anonymous memory stays flat;
-#   6. each request's locale its own, with qzgettext.gettextFunctions: pages
+#   7. each request's locale its own, with qzgettext.gettextFunctions: pages
 #      that putenv() LC_ALL, LANG and LANGUAGE, setlocale(LC_ALL, ...) and
 #      print floats and localeconv() answer in their own locale (first the
 #      control: PHP's own setlocale() in the same threads must not), and no
@@ -220,7 +220,7 @@ echo "   growth from the 5th to the 30th restart: $growth KiB"
 qz_apache_stop "$server"
 report_log_problems "$server"
 
-echo "6. each request's locale its own: putenv(), setlocale(LC_ALL, ...), printf('%.2f'), localeconv()"
+echo "7. each request's locale its own: putenv(), setlocale(LC_ALL, ...), printf('%.2f'), localeconv()"
 locale_server() {
   server=$1
   shift
