@@ -64,8 +64,7 @@ void new_generation(domain_table& table) {
 // literal (interned, at one address for the whole request) is found by
 // address at its next use even when the entry was claimed under a string
 // built at run time.
-domain_entry* find_entry(domain_table& table, zend_string* domain,
-                         qz::locale_category category) {
+domain_entry* find_entry(domain_table& table, zend_string* domain, qz::locale_category category) {
     domain_entry* const end = table.entries + table.entry_count;
     for (domain_entry* entry = table.entries; entry != end; ++entry) {
         if (entry->domain == domain && entry->category == category) return entry;
@@ -86,8 +85,7 @@ domain_entry* find_entry(domain_table& table, zend_string* domain,
 
 // The next free entry for `domain`, or, all of them in use, the next one in
 // turn given up for it. Entries in use are the first `entry_count`.
-domain_entry* claim_entry(domain_table& table, zend_string* domain,
-                          qz::locale_category category) {
+domain_entry* claim_entry(domain_table& table, zend_string* domain, qz::locale_category category) {
     domain_entry* entry;
     if (table.entry_count < domain_entry_limit) {
         entry = &table.entries[table.entry_count++];

@@ -37,9 +37,9 @@ struct request_selection {
 // One text domain the request translates in, selected on its first use and
 // again once the request's locale, directory or bindings changed.
 struct domain_entry {
-    zend_string* domain;  // a reference held; null in a free entry
+    zend_string* domain;           // a reference held; null in a free entry
     qz::locale_category category;  // messages, or the one dcgettext names
-    uint32_t generation;  // the table's generation it was selected in
+    uint32_t generation;           // the table's generation it was selected in
     request_selection selection;
 };
 
@@ -88,13 +88,11 @@ void new_generation(domain_table& table);
 // The entry of `domain` for `category`: by the string's address, else by
 // its hash and bytes, after which the entry keeps an interned name so that
 // a literal is found by address from then on. Null when there is none.
-domain_entry* find_entry(domain_table& table, zend_string* domain,
-                         qz::locale_category category);
+domain_entry* find_entry(domain_table& table, zend_string* domain, qz::locale_category category);
 
 // The next free entry for `domain`, or, all of them in use, the next one in
 // turn given up for it; not selected yet.
-domain_entry* claim_entry(domain_table& table, zend_string* domain,
-                          qz::locale_category category);
+domain_entry* claim_entry(domain_table& table, zend_string* domain, qz::locale_category category);
 
 // The directory `domain` is bound to, or null.
 inline zend_string* bound_directory(const domain_table& table, zend_string* domain) {

@@ -195,7 +195,8 @@ zend_long select_default_domain(thread_state* state, zend_string* domain,
     bind_domain(state, domain, canonical_directory);
 
     domain_entry* entry = find_entry(state->domains, domain, qz::locale_category::messages);
-    if (entry == nullptr) entry = claim_entry(state->domains, domain, qz::locale_category::messages);
+    if (entry == nullptr)
+        entry = claim_entry(state->domains, domain, qz::locale_category::messages);
     qz::log_messages messages;
     select_entry(state, *entry, canonical_directory, messages, false);
     state->domains.current = entry;
