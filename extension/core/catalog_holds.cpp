@@ -5,21 +5,25 @@
 namespace qz {
 namespace {
 
-uint64_t fnv1a(uint64_t hash, const char* text) {
-    for (; *text != '\0'; ++text) {
-        hash ^= static_cast<unsigned char>(*text);
+uint64_t fnv1a(uint64_t hash, std::string_view text) {
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3u;
     }
     return hash;
 }
 
+// A separator that no name holds keeps "a" "bc" from "ab" "c".
+uint64_t separated(uint64_t hash) { return (hash ^ '/') * 0x100000001b3u; }
+
 }  // namespace
 
-uint64_t catalog_place(const char* domain, const char* language) noexcept {
-    // A separator that neither name can hold keeps "a" "bc" from "ab" "c".
-    uint64_t hash = fnv1a(0xcbf29ce484222325u, domain);
-    hash = (hash ^ '/') * 0x100000001b3u;
-    return fnv1a(hash, language);
+uint64_t catalog_place(const char* domain, const char* language, std::string_view category,
+                       std::string_view codeset) noexcept {
+    uint64_t hash = separated(fnv1a(0xcbf29ce484222325u, domain));
+    hash = separated(fnv1a(hash, language));
+    hash = separated(fnv1a(hash, category));
+    return fnv1a(hash, codeset);
 }
 
 bool reserve_holds(catalog_holds& holds, uint32_t more) noexcept {

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "catalog.h"
 
 namespace qz {
 
 // Which catalog file a catalog is a version of, whatever folder it was
-// read from: its text domain and language name. A deploy that renames a
-// new file over the old one, or switches a link to a new release folder,
-// brings the next version of the same place.
-uint64_t catalog_place(const char* domain, const char* language) noexcept;
+// read from: its text domain and language name, and its kind (the folder
+// of a category, the codeset its translations are converted to), since one
+// file read for two kinds gives two catalogs that are no versions of each
+// other. A deploy that renames a new file over the old one, or switches a
+// link to a new release folder, brings the next version of the same place.
+uint64_t catalog_place(const char* domain, const char* language,
+                       std::string_view category = "LC_MESSAGES",
+                       std::string_view codeset = {}) noexcept;
 
 // A catalog as a selection hands it to the request, with a reference, and
 // the name the registry reached it under.

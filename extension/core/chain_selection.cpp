@@ -135,7 +135,8 @@ chain_selection select_catalogs(catalog_registry& registry, registry_mutex& mute
             retain_catalog(reached);
             selection.catalogs.push_back(reached);
             selection.language_indices.push_back(index);
-            selection.places.push_back(catalog_place(domain, slot.languages[index].name->c_str()));
+            selection.places.push_back(catalog_place(domain, slot.languages[index].name->c_str(),
+                                                     slot.category, slot.codeset));
         }
     };
 

@@ -138,6 +138,10 @@ TEST(CatalogPlace, NamesAreKeptApart) {
     EXPECT_NE(catalog_place("ui", "de"), catalog_place("ui", "fr"));
     EXPECT_NE(catalog_place("ui", "de"), catalog_place("admin", "de"));
     EXPECT_NE(catalog_place("a", "bc"), catalog_place("ab", "c"));
+    EXPECT_NE(catalog_place("ui", "de"), catalog_place("ui", "de", "LC_TIME"));
+    EXPECT_NE(catalog_place("ui", "de"), catalog_place("ui", "de", "LC_MESSAGES", "UTF-8"));
+    EXPECT_NE(catalog_place("ui", "de", "LC_MESSAGESU", "TF-8"),
+              catalog_place("ui", "de", "LC_MESSAGES", "UTF-8"));
 }
 
 }  // namespace

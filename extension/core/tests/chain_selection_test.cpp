@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_holds.h"
 #include "chain_selection.h"
 #include "message_lookup.h"
 #include "selection_fixture.h"
@@ -42,6 +43,33 @@ struct chain_fixture : selection_fixture {
         dir.write_catalog(folder, "ui", write_mo(sorted_messages(all)));
     }
 };
+
+// One file read for two kinds (here two codesets, as qzgettext.codeset and
+// a bind_textdomain_codeset() of the same request ask) gives two catalogs,
+// which are no versions of each other: a request that holds both hands
+// out neither as copies.
+TEST_F(chain_fixture, OneFileReadForTwoKindsGivesTwoPlacesNotTwoVersions) {
+    write("de", {{"Price", "Pr\xc3\xa4mie"}});
+    catalog_holds holds{};
+    std::vector<uint64_t> places;
+    for (const char* codeset : {"UTF-8", "ISO-8859-1"}) {
+        settings.codeset = codeset;
+        ASSERT_NE(select_list("de"), 0) << codeset;
+        ASSERT_EQ(chain.catalogs.size(), 1u);
+        places.push_back(chain.places[0]);
+        ASSERT_TRUE(reserve_holds(holds, 1));
+        retain_catalog(chain.catalogs[0]);
+        taken_catalog taken =
+            take_catalog(holds,
+                         offered_catalog{chain.catalogs[0], chain.places[0], chain.domain_slot,
+                                         chain.language_indices[0]},
+                         1, false);
+        EXPECT_FALSE(taken.copied) << codeset;
+    }
+    EXPECT_NE(places[0], places[1]);
+    EXPECT_EQ(places[0], catalog_place("ui", "de", "LC_MESSAGES", "UTF-8"));
+    free_holds(holds);
+}
 
 TEST_F(chain_fixture, EachMessageComesFromTheFirstFolderThatHoldsItAsGnuDoes) {
     // The folders and answers glibc's gettext() gives with this LANGUAGE.
