@@ -1,7 +1,8 @@
-// Stand-ins for the file-handle calls on POSIX systems: what reading a
-// file needs (open, type, identity and status, positioned reads, close). A
-// handle is a file descriptor, shifted by one so that neither null nor
-// INVALID_HANDLE_VALUE (-1) is ever a valid handle, as on Windows.
+// Stand-ins for the file-handle calls on POSIX systems: open (for reading,
+// or reading and writing, made when missing), type, identity and status,
+// positioned reads, close. A handle is a file descriptor, shifted by one so
+// that neither null nor INVALID_HANDLE_VALUE (-1) is ever a valid handle, as
+// on Windows. File mappings are handles too (file_mapping_posix.cpp).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,15 +20,6 @@
 namespace qzplat {
 namespace {
 
-int descriptor_of(file_handle handle) {
-    const intptr_t value = reinterpret_cast<intptr_t>(handle) - 1;
-    return value >= 0 && value <= INT_MAX ? static_cast<int>(value) : -1;
-}
-
-file_handle handle_of(int descriptor) {
-    return reinterpret_cast<file_handle>(static_cast<intptr_t>(descriptor) + 1);
-}
-
 // The descriptor's status, or false with error_invalid_handle.
 bool status_of(file_handle handle, struct stat& status) {
     const int fd = descriptor_of(handle);
@@ -40,7 +32,69 @@ bool status_of(file_handle handle, struct stat& status) {
 
 constexpr uint32_t share_all = file_share_read | file_share_write | file_share_delete;
 
-file_handle open_for_reading(const wide_char* path) {
+// What CreateFileW was asked, as the stand-in takes it.
+struct open_request {
+    bool write;
+    uint32_t disposition;
+    bool directory_allowed;  // backup semantics
+    bool link_itself;        // open_reparse_point
+};
+
+int open_flags(const open_request& request) {
+    // Non-blocking: a FIFO opens at once instead of waiting for a writer.
+    int flags = (request.write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (request.link_itself) flags |= O_NOFOLLOW;
+    return flags;
+}
+
+// The rights of a file made in the folder that holds `name`: the folder's
+// read and write bits, whatever the umask, as a file made on Windows
+// inherits its folder's access list.
+mode_t inherited_mode(const std::string& name) {
+    const size_t cut = name.rfind('/');
+    const std::string folder = cut == std::string::npos ? "."
+                               : cut == 0               ? "/"
+                                                        : name.substr(0, cut);
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) return 0600;
+    return status.st_mode & 0666;
+}
+
+int make_file(const std::string& name, int flags) {
+    const mode_t mode = inherited_mode(name);
+    const int fd = open(name.c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (fd >= 0 && fchmod(fd, mode) != 0) {
+        const int error = errno;
+        close(fd);
+        unlink(name.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// open_always: made with O_EXCL first, so that the caller learns whether
+// the file was there, as Windows tells it; opened as it is when it was.
+int open_or_make(const std::string& name, const open_request& request, bool& existed) {
+    existed = false;
+    const int flags = open_flags(request);
+    if (request.disposition == create_new) return make_file(name, flags);
+    if (request.disposition != open_always) return open(name.c_str(), flags);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int made = make_file(name, flags);
+        if (made >= 0 || errno != EEXIST) return made;
+        const int found = open(name.c_str(), flags);
+        if (found >= 0 || errno != ENOENT) {
+            existed = true;
+            return found;
+        }
+        // Deleted in between: make it again.
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+file_handle open_file(const wide_char* path, const open_request& request) {
     const std::string name = posix_path(path);
     if (name.empty()) {
         SetLastError(error_path_not_found);
@@ -50,20 +104,29 @@ file_handle open_for_reading(const wide_char* path) {
         SetLastError(error_invalid_name);
         return invalid_file_handle();
     }
-    // Non-blocking: a FIFO opens at once instead of waiting for a writer.
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bool existed = false;
+    int fd = open_or_make(name, request, existed);
+    if (fd < 0 && errno == ELOOP && request.link_itself) {
+        // A symbolic link, opened itself as Windows opens a reparse point.
+        fd = open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        existed = true;
+    }
     if (fd < 0) {
         const int error = errno;
         SetLastError(error == ENOENT && !parent_folder_exists(name) ? error_path_not_found
+                     : error == EEXIST                              ? error_file_exists
+                     : error == EISDIR                              ? error_access_denied
                                                                     : windows_error(error));
         return invalid_file_handle();
     }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (fstat(fd, &status) != 0 || (S_ISDIR(status.st_mode) && !request.directory_allowed)) {
         close(fd);
         SetLastError(error_access_denied);
         return invalid_file_handle();
     }
+    SetLastError(existed && request.disposition == open_always ? error_already_exists
+                                                               : error_success);
     return handle_of(fd);
 }
 
@@ -76,15 +139,22 @@ file_handle invalid_file_handle() noexcept {
 file_handle CreateFileW(const wide_char* path, uint32_t desired_access, uint32_t share_mode,
                         void* security_attributes, uint32_t creation_disposition,
                         uint32_t flags_and_attributes, file_handle template_file) noexcept {
-    if (path == nullptr || desired_access != generic_read || share_mode != share_all ||
-        security_attributes != nullptr || creation_disposition != open_existing ||
-        (flags_and_attributes != attribute_normal && flags_and_attributes != 0) ||
-        template_file != nullptr) {
+    constexpr uint32_t known_flags = file_flag_backup_semantics | file_flag_open_reparse_point;
+    const uint32_t attributes = flags_and_attributes & ~known_flags;
+    if (path == nullptr ||
+        (desired_access != generic_read && desired_access != (generic_read | generic_write)) ||
+        share_mode != share_all || security_attributes != nullptr ||
+        (creation_disposition != open_existing && creation_disposition != open_always &&
+         creation_disposition != create_new) ||
+        (attributes != attribute_normal && attributes != 0) || template_file != nullptr) {
         SetLastError(error_invalid_parameter);
         return invalid_file_handle();
     }
+    const open_request request{desired_access != generic_read, creation_disposition,
+                               (flags_and_attributes & file_flag_backup_semantics) != 0,
+                               (flags_and_attributes & file_flag_open_reparse_point) != 0};
     try {
-        return open_for_reading(path);
+        return open_file(path, request);
     } catch (const std::bad_alloc&) {
         SetLastError(error_not_enough_memory);
         return invalid_file_handle();
@@ -177,6 +247,7 @@ int SetFilePointerEx(file_handle handle, int64_t distance, int64_t* new_position
 
 int CloseHandle(file_handle handle) noexcept {
     const int fd = descriptor_of(handle);
+    if (fd >= 0) forget_file_mapping(fd);
     // A close interrupted by a signal has closed the descriptor all the same.
     if (fd < 0 || (close(fd) != 0 && errno != EINTR)) {
         SetLastError(error_invalid_handle);

@@ -113,6 +113,7 @@ bool parent_folder_exists(const std::string& path) {
 }
 
 uint32_t attributes_of(const struct stat& status) noexcept {
+    if (S_ISLNK(status.st_mode)) return attribute_reparse_point;
     if (S_ISDIR(status.st_mode)) return attribute_directory;
     if (S_ISREG(status.st_mode)) return attribute_archive;
     return attribute_device;

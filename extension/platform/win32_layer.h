@@ -75,13 +75,25 @@ constexpr uint32_t attribute_directory = 0x10;
 constexpr uint32_t attribute_archive = 0x20;
 constexpr uint32_t attribute_device = 0x40;
 constexpr uint32_t attribute_normal = 0x80;
+constexpr uint32_t attribute_reparse_point = 0x400;
 
 // CreateFileW requests.
 constexpr uint32_t generic_read = 0x80000000u;
+constexpr uint32_t generic_write = 0x40000000u;
 constexpr uint32_t file_share_read = 0x1;
 constexpr uint32_t file_share_write = 0x2;
 constexpr uint32_t file_share_delete = 0x4;
+constexpr uint32_t create_new = 1;
 constexpr uint32_t open_existing = 3;
+constexpr uint32_t open_always = 4;
+constexpr uint32_t file_flag_backup_semantics = 0x02000000u;
+constexpr uint32_t file_flag_open_reparse_point = 0x00200000u;
+
+// CreateFileMappingW protections and MapViewOfFile accesses.
+constexpr uint32_t page_readonly = 0x02;
+constexpr uint32_t page_readwrite = 0x04;
+constexpr uint32_t file_map_write = 0x0002;
+constexpr uint32_t file_map_read = 0x0004;
 
 // GetFileType results.
 constexpr uint32_t file_type_unknown = 0;
@@ -107,6 +119,7 @@ constexpr uint32_t error_no_more_files = 18;
 constexpr uint32_t error_write_protect = 19;
 constexpr uint32_t error_gen_failure = 31;
 constexpr uint32_t error_sharing_violation = 32;
+constexpr uint32_t error_file_exists = 80;
 constexpr uint32_t error_invalid_parameter = 87;
 constexpr uint32_t error_disk_full = 112;
 constexpr uint32_t error_insufficient_buffer = 122;
@@ -117,7 +130,10 @@ constexpr uint32_t error_dir_not_empty = 145;
 constexpr uint32_t error_already_exists = 183;
 constexpr uint32_t error_filename_exced_range = 206;
 constexpr uint32_t error_no_data = 232;
+constexpr uint32_t error_invalid_address = 487;
 constexpr uint32_t error_invalid_flags = 1004;
+constexpr uint32_t error_file_invalid = 1006;
+constexpr uint32_t error_mapped_alignment = 1132;
 constexpr uint32_t error_no_unicode_translation = 1113;
 constexpr uint32_t error_cant_resolve_filename = 1921;
 
@@ -170,11 +186,18 @@ int _wstat64i32(const wide_char* path, file_status* status) noexcept;
 
 file_handle invalid_file_handle() noexcept;
 
-// CreateFileW. Off Windows only reading is there: generic_read, all three
-// share flags, no security attributes, open_existing, attribute_normal (or
-// 0) and no template; anything else fails with error_invalid_parameter.
-// Never blocks (a FIFO opens at once). A directory is refused with
-// error_access_denied, as Windows refuses it without backup semantics.
+// CreateFileW. Off Windows: generic_read, alone or with generic_write; all
+// three share flags; no security attributes; open_existing, open_always
+// (the file made when missing: the last error is error_already_exists when
+// it was there, else error_success) or create_new (error_file_exists when
+// it is there); attribute_normal (or 0), with file_flag_backup_semantics
+// (a directory opens, for reading) and file_flag_open_reparse_point (a
+// symbolic link is opened itself, not followed: its attributes carry
+// attribute_reparse_point, and it can be neither read nor mapped); no
+// template. Anything else fails with error_invalid_parameter. A file made
+// inherits its folder's rights (off Windows: the folder's read and write
+// bits, whatever the umask). Never blocks (a FIFO opens at once). A directory is refused with error_access_denied without backup
+// semantics, as Windows refuses it.
 file_handle CreateFileW(const wide_char* path, uint32_t desired_access, uint32_t share_mode,
                         void* security_attributes, uint32_t creation_disposition,
                         uint32_t flags_and_attributes, file_handle template_file) noexcept;
@@ -202,6 +225,30 @@ int ReadFile(file_handle handle, void* buffer, uint32_t bytes_to_read, uint32_t*
 int SetFilePointerEx(file_handle handle, int64_t distance, int64_t* new_position,
                      uint32_t move_method) noexcept;
 
+// Closes a file handle or a file mapping handle.
 int CloseHandle(file_handle handle) noexcept;
+
+// CreateFileMappingW of an open regular file, without security attributes
+// or a name: page_readonly, or page_readwrite for a file opened for
+// writing. A maximum size of 0 maps the file as long as it is (an empty
+// file fails with error_file_invalid); a larger one than the file extends
+// a file mapped for writing to it. Null on failure. The mapping stays
+// usable after the file handle is closed, and its views after the mapping
+// handle is closed.
+file_handle CreateFileMappingW(file_handle file, void* security_attributes, uint32_t protect,
+                               uint32_t maximum_size_high, uint32_t maximum_size_low,
+                               const wide_char* name) noexcept;
+
+// MapViewOfFile: file_map_read, or file_map_write (reading too) of a
+// page_readwrite mapping; the offset a multiple of 65536 (else
+// error_mapped_alignment); 0 bytes: to the end of the mapping. Writes
+// through a view reach the file and every other view of it, in this
+// process and others. Null on failure.
+void* MapViewOfFile(file_handle mapping, uint32_t desired_access, uint32_t offset_high,
+                    uint32_t offset_low, size_t bytes) noexcept;
+
+// Unmaps the view MapViewOfFile gave at `base`; anything else fails with
+// error_invalid_address.
+int UnmapViewOfFile(const void* base) noexcept;
 
 }  // namespace qzplat

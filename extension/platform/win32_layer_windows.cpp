@@ -129,4 +129,18 @@ int SetFilePointerEx(file_handle handle, int64_t distance, int64_t* new_position
 
 int CloseHandle(file_handle handle) noexcept { return ::CloseHandle(handle) ? 1 : 0; }
 
+file_handle CreateFileMappingW(file_handle file, void* security_attributes, uint32_t protect,
+                               uint32_t maximum_size_high, uint32_t maximum_size_low,
+                               const wide_char* name) noexcept {
+    return ::CreateFileMappingW(file, static_cast<LPSECURITY_ATTRIBUTES>(security_attributes),
+                                protect, maximum_size_high, maximum_size_low, name);
+}
+
+void* MapViewOfFile(file_handle mapping, uint32_t desired_access, uint32_t offset_high,
+                    uint32_t offset_low, size_t bytes) noexcept {
+    return ::MapViewOfFile(mapping, desired_access, offset_high, offset_low, bytes);
+}
+
+int UnmapViewOfFile(const void* base) noexcept { return ::UnmapViewOfFile(base) ? 1 : 0; }
+
 }  // namespace qzplat

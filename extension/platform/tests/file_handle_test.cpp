@@ -243,7 +243,7 @@ TEST_F(FileHandles, SizeAndWriteTimeFollowARewrite) {
 }
 
 #ifndef _WIN32
-TEST_F(FileHandles, TheStandInOpensForReadingOnly) {
+TEST_F(FileHandles, TheStandInRefusesRequestsItDoesNotMirror) {
     write_file("file.txt", "x");
     const wstring16 file = path("file.txt");
     struct request {
@@ -254,10 +254,12 @@ TEST_F(FileHandles, TheStandInOpensForReadingOnly) {
         uint32_t flags;
     };
     const request refused[] = {
-        {"write access", 0x40000000u, share_all, qzplat::open_existing, qzplat::attribute_normal},
+        {"write access alone", qzplat::generic_write, share_all, qzplat::open_existing,
+         qzplat::attribute_normal},
         {"exclusive", qzplat::generic_read, 0, qzplat::open_existing, qzplat::attribute_normal},
-        {"open always", qzplat::generic_read, share_all, 4, qzplat::attribute_normal},
-        {"backup semantics", qzplat::generic_read, share_all, qzplat::open_existing, 0x02000000u},
+        {"create always", qzplat::generic_read, share_all, 2, qzplat::attribute_normal},
+        {"truncate existing", qzplat::generic_read, share_all, 5, qzplat::attribute_normal},
+        {"delete on close", qzplat::generic_read, share_all, qzplat::open_existing, 0x04000000u},
     };
     for (const request& r : refused) {
         SCOPED_TRACE(r.what);
