@@ -1,15 +1,12 @@
+#include "qz_cache_directory.h"
 #include "qz_functions.h"
-#include "qz_registry_lock.h"
 
-// qzreloadcatalogs(): marks every catalog loaded in the process to have its
-// file examined at its next selection, whatever qzgettext.checkModified
-// says; how many catalogs it marked.
+// qzreloadcatalogs(): every process of the server examines the files of the
+// catalogs it loaded at its next selection of each, whatever
+// qzgettext.checkModified says: this process at once, the others from
+// their next request start (through the cache directory's reload
+// generation). How many catalogs it marked in this process.
 PHP_FUNCTION(qzreloadcatalogs) {
     ZEND_PARSE_PARAMETERS_NONE();
-    uint32_t marked;
-    {
-        qz::registry_lock held(the_registry_mutex());
-        marked = qz::mark_every_catalog(the_registry);
-    }
-    RETURN_LONG(static_cast<zend_long>(marked));
+    RETURN_LONG(static_cast<zend_long>(cache_directory_reload()));
 }

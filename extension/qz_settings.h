@@ -18,6 +18,7 @@ ZEND_BEGIN_MODULE_GLOBALS(qzgettext)
     bool locale_fallback;
     char* codeset;  // "": translations as stored
     bool gettext_functions;  // PHP's gettext functions, setlocale(), putenv() served
+    char* cache_directory;  // "": the user's own under the temporary folder
 ZEND_END_MODULE_GLOBALS(qzgettext)
 // clang-format on
 

@@ -1,6 +1,7 @@
 // The module frame: entry points, function table, settings, information
 // block. The work itself lives in the qz_* files and the core library.
 
+#include "qz_cache_directory.h"
 #include "qz_functions.h"
 #include "qz_gettext_functions.h"
 #include "qz_load_settings.h"
@@ -85,6 +86,10 @@ PHP_INI_BEGIN()
     // PHP's gettext functions, setlocale() and putenv() served per request.
     STD_PHP_INI_ENTRY("qzgettext.gettextFunctions", "0", PHP_INI_SYSTEM, OnUpdateBool,
                       gettext_functions, zend_qzgettext_globals, qzgettext_globals)
+    // The folder the server's processes share; empty: the user's own under
+    // the system's temporary folder.
+    STD_PHP_INI_ENTRY("qzgettext.cacheDirectory", "", PHP_INI_SYSTEM, OnUpdateString,
+                      cache_directory, zend_qzgettext_globals, qzgettext_globals)
 PHP_INI_END()
 
 // Loads the configured languages of the configured directory and domain
@@ -138,6 +143,7 @@ static PHP_MINIT_FUNCTION(qzgettext) {
 // The start in reverse: nothing of the module is left behind, so that an
 // engine started again in the same process starts afresh.
 static PHP_MSHUTDOWN_FUNCTION(qzgettext) {
+    cache_directory_shutdown();
     qz::clear_registry(the_registry);
     if (QZG(gettext_functions)) gettext_functions_shutdown();
     locale_functions_give_back();
@@ -154,6 +160,7 @@ static PHP_RINIT_FUNCTION(qzgettext) {
 #endif
     thread_state_reset();
     request_locale_activate();
+    cache_directory_request_start();
     return SUCCESS;
 }
 

@@ -22,9 +22,10 @@ ksort($settings);
 foreach ($settings as $name => $setting) {
     printf("%s = %s (access %d)\n", $name, var_export($setting['global_value'], true), $setting['access']);
 }
-// Every setting but the codeset (one for the process, as its catalogs are)
-// and the functions served (taken over at module start) can be changed by a
-// script; a size must be one.
+// Every setting but the codeset and the cache directory (one for the
+// process, as its catalogs are) and the functions served (taken over at
+// module start) can be changed by a script; a size must be one. The tests'
+// runner gives the cache directory a folder of its own.
 foreach (array_keys($settings) as $name) {
     $value = $name === 'qzgettext.catalogLimit' ? '64M' : 'x';
     echo $name, ': ', var_export(ini_set($name, $value) !== false && ini_get($name) === $value, true), "\n";
@@ -52,6 +53,7 @@ qzdgettext(string $domain, string $msgid): 2 required, returns string
 qzdngettext(string $domain, string $singular, string $plural, int $n): 4 required, returns string
 qzdpgettext(string $domain, string $context, string $msgid): 3 required, returns string
 qzdnpgettext(string $domain, string $context, string $singular, string $plural, int $n): 5 required, returns string
+qzgettext.cacheDirectory = '%S' (access 4)
 qzgettext.catalogLimit = '256M' (access 7)
 qzgettext.checkModified = '0' (access 7)
 qzgettext.codeset = '' (access 4)
@@ -62,6 +64,7 @@ qzgettext.preloadDirectory = 'locale/' (access 7)
 qzgettext.preloadDomain = 'ui' (access 7)
 qzgettext.preloadLanguages = 'zh,ko,ja' (access 7)
 qzgettext.unusedAfter = '600' (access 7)
+qzgettext.cacheDirectory: false
 qzgettext.catalogLimit: true
 qzgettext.checkModified: true
 qzgettext.codeset: false

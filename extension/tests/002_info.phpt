@@ -16,12 +16,13 @@ $settings = strpos($info, "Directive => Local Value => Master Value\n", $start);
 $end = strpos($info, "\n\n", $settings);
 echo trim(substr($info, $start, $end - $start)), "\n";
 ?>
---EXPECT--
+--EXPECTF--
 qzgettext
 
 qzgettext support => enabled
 
 Directive => Local Value => Master Value
+qzgettext.cacheDirectory => %s => %s
 qzgettext.catalogLimit => 256M => 256M
 qzgettext.checkModified => 0 => 0
 qzgettext.codeset => no value => no value

@@ -45,9 +45,11 @@ if(VALGRIND)
   set(allowed_kinds skipped)
 endif()
 
+# A cache directory of the run's own: the user's default folder is shared
+# with every other PHP of the user, whose reloads would reach the tests.
 execute_process(
   COMMAND "${PHP}" -n "${RUN_TESTS}" -n -q --show-diff -P ${checker}
-          -d "extension=${MODULE}" "${WORK}"
+          -d "extension=${MODULE}" -d "qzgettext.cacheDirectory=${WORK}/cache" "${WORK}"
   WORKING_DIRECTORY "${WORK}"
   OUTPUT_VARIABLE output ERROR_VARIABLE output
   RESULT_VARIABLE status)

@@ -217,6 +217,11 @@ std::string engine_settings(const host_options& options, const run_grid& grid) {
            "\n"
            "qzgettext.logLevel=3\n"
            "qzgettext.codeset=UTF-8\n"
+           // A folder of its own: another server's or test's reloads would
+           // reach this one through the user's default folder.
+           "qzgettext.cacheDirectory=" +
+           ini_quoted(options.work + "/cache") +
+           "\n"
            "error_reporting=-1\n"
            "display_errors=0\n"
            "display_startup_errors=0\n"
