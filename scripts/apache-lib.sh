@@ -46,12 +46,15 @@ MaxSpareThreads 100
 MaxRequestWorkers 100
 MaxConnectionsPerChild 0'
   else
-    workers='StartServers 20
-MinSpareServers 20
-MaxSpareServers 40
-ServerLimit 40
-MaxRequestWorkers 40
-MaxConnectionsPerChild 0'
+    # A fixed number of processes (QZ_APACHE_PREFORK_PROCESSES, default 16),
+    # as a static FPM pool has: none started or stopped during a load.
+    local processes=${QZ_APACHE_PREFORK_PROCESSES:-16}
+    workers="StartServers $processes
+MinSpareServers 1
+MaxSpareServers $processes
+ServerLimit $processes
+MaxRequestWorkers $processes
+MaxConnectionsPerChild 0"
   fi
   cat >"$dir/httpd.conf" <<EOF
 ServerRoot "$dir"

@@ -52,3 +52,24 @@ foreach ($groups as $opcache => $models) {
         }
     }
 }
+
+// Round by round: how much of a median is the machine's noise.
+$rounds = 0;
+foreach ($groups as $models) {
+    foreach ($models as $translators) {
+        foreach ($translators as $runs) {
+            $rounds = max($rounds, count($runs));
+        }
+    }
+}
+echo "\nRequests/s and PSS MiB round by round:\n\n";
+echo '| opcache | server | translator | ' . implode(' | ', array_map(fn ($r) => "round $r", range(1, $rounds))) . " |\n";
+echo '|---|---|---|' . str_repeat('---|', $rounds) . "\n";
+foreach ($groups as $opcache => $models) {
+    foreach ($models as $model => $translators) {
+        foreach ($translators as $translator => $runs) {
+            printf("| %s | %s | %s | %s |\n", $opcache, $model, $names[$translator] ?? $translator,
+                implode(' | ', array_map(fn ($r) => sprintf('%.0f, %.0f', $r['rps'], $r['pss_kib'] / 1024), $runs)));
+        }
+    }
+}

@@ -17,7 +17,13 @@
 # setting.
 #   bash bench/apache/run.sh [--quick]
 # Environment: BENCH_ROUNDS (default 3), BENCH_SECONDS (one measurement,
-# default 10), BENCH_CONNECTIONS (wrk threads, one connection each, default 8).
+# default 10), BENCH_CONNECTIONS (wrk threads, one connection each, default
+# 8), BENCH_MODELS ("threaded prefork" by default, or one of them),
+# BENCH_OPCACHE ("on off" by default, or one of them), BENCH_TRANSLATORS
+# (default "qz arrays gettext"), BENCH_QZ_INI (further php.ini lines for
+# qzgettext's servers, separated by ';'), QZ_APACHE_PREFORK_PROCESSES (the
+# prefork server's fixed number of processes, default 16, as the FPM
+# benchmark's pool).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/scripts/lib.sh"
@@ -28,6 +34,9 @@ rounds=${BENCH_ROUNDS:-3}
 seconds=${BENCH_SECONDS:-10}
 connections=${BENCH_CONNECTIONS:-8}
 warmup=3
+read -r -a model_names <<<"${BENCH_MODELS:-threaded prefork}"
+read -r -a opcache_settings <<<"${BENCH_OPCACHE:-on off}"
+read -r -a translators <<<"${BENCH_TRANSLATORS:-qz arrays gettext}"
 if [ "${1:-}" = --quick ]; then rounds=1; seconds=4; fi
 here=extension/tests/apache
 
@@ -39,8 +48,8 @@ build_module() {  # build folder, php-config
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF -DPHP_CONFIG="$2" >/dev/null
   cmake --build "$1" -j"$qz_jobs" --target qzgettext >/dev/null
 }
-build_module build-apache "$qz_apache_php_config"
-build_module build-apache-nts "$(command -v php-config)"
+[[ " ${model_names[*]} " != *" threaded "* ]] || build_module build-apache "$qz_apache_php_config"
+[[ " ${model_names[*]} " != *" prefork "* ]] || build_module build-apache-nts "$(command -v php-config)"
 
 work="$(qz_apache_work_dir)/bench"
 site="$work/site"
@@ -49,15 +58,20 @@ php -n -r 'exit(function_exists("gettext") ? 0 : 1);' || gettext_flags=(-d exten
 php -n "${gettext_flags[@]}" "$here/make_site.php" "$site" >&2
 chmod -R a+rX "$site"
 
-# model|MPM|mod_php|module|php.ini lines for the engine, opcache on (the
-# second line of ini settings is added with opcache on only).
+# model|MPM|mod_php|module|php.ini line for PHP's gettext|for opcache (the
+# module is loaded for qzgettext's pages only, gettext for its own, opcache
+# with opcache on).
 zts_extensions=$("$qz_apache_php_config" --extension-dir)
-nts_extensions=$(php-config --extension-dir)
-models=(
+all_models=(
   "threaded|event|$qz_apache_prefix/apache/libphp.so|$qz_root/build-apache/extension/qzgettext.so||zend_extension=$zts_extensions/opcache.so"
   "prefork|prefork|$qz_apache_prefix/apache/libphp-debian-nts.so|$qz_root/build-apache-nts/extension/qzgettext.so|extension=gettext|zend_extension=opcache"
 )
-translators=(qz arrays gettext)
+models=()
+for model_line in "${all_models[@]}"; do
+  for name in "${model_names[@]}"; do
+    [ "${model_line%%|*}" = "$name" ] && models+=("$model_line")
+  done
+done
 
 results="$work/results.txt"
 : >"$results"
@@ -66,8 +80,16 @@ measure() {  # model line, opcache (on|off), translator, round
   IFS='|' read -r model mpm libphp module ini opcache_ini <<<"$1"
   server="$work/server-$model-$2-$3"
   port=$(qz_free_port)
-  local settings=("extension=$module")
-  [ -n "$ini" ] && settings+=("$ini")
+  local settings=()
+  case $3 in
+    qz)
+      settings+=("extension=$module")
+      local extra
+      IFS=';' read -r -a extra <<<"${BENCH_QZ_INI:-}"
+      [ ${#extra[@]} -eq 0 ] || settings+=("${extra[@]}")
+      ;;
+    gettext) [ -n "$ini" ] && settings+=("$ini") ;;
+  esac
   if [ "$2" = on ]; then
     settings+=("$opcache_ini" "opcache.enable = 1" "opcache.validate_timestamps = 0")
   fi
@@ -94,10 +116,11 @@ measure() {  # model line, opcache (on|off), translator, round
 }
 
 for round in $(seq 1 "$rounds"); do
-  for opcache in on off; do
+  for opcache in "${opcache_settings[@]}"; do
     for model_line in "${models[@]}"; do
-      for translator in "${translators[@]}"; do
-        measure "$model_line" "$opcache" "$translator" "$round"
+      # A different translator first in each round.
+      for ((i = 0; i < ${#translators[@]}; i++)); do
+        measure "$model_line" "$opcache" "${translators[$(((i + round - 1) % ${#translators[@]}))]}" "$round"
       done
     done
   done
@@ -107,7 +130,7 @@ echo "# Apache benchmark"
 echo
 echo "- $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "- $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "- threaded: Apache $(/usr/sbin/apache2 -v | sed -n 's/^Server version: Apache\///p') mpm_event, PHP $("$qz_apache_php_config" --version) ZTS release; prefork: mpm_prefork, Debian's PHP $(php-config --version) NTS"
+echo "- threaded: Apache $(/usr/sbin/apache2 -v | sed -n 's/^Server version: Apache\///p') mpm_event, PHP $("$qz_apache_php_config" --version) ZTS release; prefork: mpm_prefork with ${QZ_APACHE_PREFORK_PROCESSES:-16} processes, Debian's PHP $(php-config --version) NTS"
 echo "- $rounds rounds of ${seconds} s per setup (after ${warmup} s of warm-up), wrk with $connections threads of one connection each; medians of the rounds; wrong: summed over the rounds"
 echo
 php -n "$root/bench/apache/report.php" "$results"
