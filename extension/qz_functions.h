@@ -17,6 +17,7 @@ PHP_FUNCTION(qzngettext);
 PHP_FUNCTION(qzpgettext);
 PHP_FUNCTION(qznpgettext);
 PHP_FUNCTION(qzreloadcatalogs);
+PHP_FUNCTION(qzcatalogstatus);
 PHP_FUNCTION(qztextdomain);
 PHP_FUNCTION(qzbindtextdomain);
 PHP_FUNCTION(qzdgettext);

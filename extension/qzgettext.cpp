@@ -2,6 +2,7 @@
 // block. The work itself lives in the qz_* files and the core library.
 
 #include "qz_cache_directory.h"
+#include "qz_catalog_status.h"
 #include "qz_functions.h"
 #include "qz_gettext_functions.h"
 #include "qz_load_settings.h"
@@ -58,6 +59,7 @@ static const zend_function_entry qzgettext_functions[] = {
     ZEND_FE(qzdngettext, arginfo_qzdngettext)
     ZEND_FE(qzdpgettext, arginfo_qzdpgettext)
     ZEND_FE(qzdnpgettext, arginfo_qzdnpgettext)
+    ZEND_FE(qzcatalogstatus, arginfo_qzcatalogstatus)
     ZEND_FE_END
 };
 // clang-format on
@@ -177,6 +179,7 @@ static PHP_MINFO_FUNCTION(qzgettext) {
     php_info_print_table_start();
     php_info_print_table_header(2, "qzgettext support", "enabled");
     if (QZG(gettext_functions)) gettext_functions_info();
+    print_catalog_totals();
     php_info_print_table_end();
     DISPLAY_INI_ENTRIES();
 }

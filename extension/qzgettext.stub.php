@@ -84,14 +84,34 @@ function qzbindtextdomain(string $domain, ?string $directory = null): string|fal
 function qzsetlocale(string $locale, string $domain, string $directory): int|false {}
 
 /**
- * Marks every catalog loaded in the process to have its file examined at its
- * next qzsetlocale(), whatever qzgettext.checkModified says: a file that
- * changed is read again (a broken one keeps the old translations, with a
- * warning), without restarting the server.
+ * Marks every catalog loaded by every process of the server to have its file
+ * examined at its next selection, whatever qzgettext.checkModified says: a
+ * file that changed is read again (a broken one keeps the old translations,
+ * with a warning), without restarting the server. This process's catalogs at
+ * once; the other processes' (and threads') from their next request, through
+ * the reload generation in qzgettext.cacheDirectory, which a CLI script run
+ * as the server's user reaches too.
  *
- * @return int how many catalogs were marked
+ * @return int how many catalogs were marked in this process
  */
 function qzreloadcatalogs(): int {}
+
+/**
+ * What this process has loaded, as opcache_get_status() shows opcache's:
+ * "cache_directory" (the folder the server's processes share, as opened or
+ * configured), "cache_directory_problem" (null, or why it is not used),
+ * "reload_generation" (0 without the folder), "totals" ("domains", "names",
+ * "catalogs", "memory_bytes", "shared_bytes", "file_bytes") and
+ * "catalogs", one array per language name that reaches a catalog:
+ * "directory", "domain", "language", "index", "file", "version" (the file's
+ * write time and size, hex), "modified" (Unix time), "file_bytes",
+ * "memory_bytes", "shared" (mapped from a file every process shares) and
+ * "requests" (how many requests hold it: the current or last one of each
+ * thread that selected it).
+ *
+ * @return array<string, mixed>
+ */
+function qzcatalogstatus(): array {}
 
 /**
  * Opens a file by its UTF-8 path through the wide-character Windows API

@@ -53,6 +53,7 @@ qzdgettext(string $domain, string $msgid): 2 required, returns string
 qzdngettext(string $domain, string $singular, string $plural, int $n): 4 required, returns string
 qzdpgettext(string $domain, string $context, string $msgid): 3 required, returns string
 qzdnpgettext(string $domain, string $context, string $singular, string $plural, int $n): 5 required, returns string
+qzcatalogstatus(): 0 required, returns array
 qzgettext.cacheDirectory = '%S' (access 4)
 qzgettext.catalogLimit = '256M' (access 7)
 qzgettext.checkModified = '0' (access 7)

@@ -1,5 +1,5 @@
 --TEST--
-Module information block: one header row, then the settings
+Module information block: one header row, the totals of what is loaded, then the settings
 --EXTENSIONS--
 qzgettext
 --INI--
@@ -20,6 +20,11 @@ echo trim(substr($info, $start, $end - $start)), "\n";
 qzgettext
 
 qzgettext support => enabled
+Catalogs loaded => 0 (0 names, 1 domains)
+Catalog memory bytes => 0 (0 shared)
+Catalog file bytes => 0
+Cache directory => %s
+Reload generation => %d
 
 Directive => Local Value => Master Value
 qzgettext.cacheDirectory => %s => %s

@@ -99,6 +99,7 @@ foreach ($names as $name) {
 ?>
 --EXPECT--
 qzbindtextdomain: declared as in the stub, parses as in the stub
+qzcatalogstatus: declared as in the stub, parses as in the stub
 qzdgettext: declared as in the stub, parses as in the stub
 qzdngettext: declared as in the stub, parses as in the stub
 qzdnpgettext: declared as in the stub, parses as in the stub
