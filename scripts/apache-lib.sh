@@ -140,3 +140,12 @@ qz_apache_log_problems() {
   tail -n +"${2:-1}" "$1/logs/error.log" |
     grep -E 'exit signal|Segmentation fault|AH00052|AH10392|AH00060|PHP (Fatal|Warning|Notice|Deprecated)|zend_mm_heap|leak' || true
 }
+
+# The reload check's probe: requests <url>/qz/worker.php for one second, a
+# connection each, so that they spread over every process of the server,
+# and prints probe.lua's line of the answers ("responses=N processes=N
+# old=N new=N other=N status=N errors=N").
+qz_probe_processes() {
+  wrk -t8 -c8 -d1s --timeout 5s -s "$qz_root/extension/tests/apache/probe.lua" "$1" -- /qz/worker.php close |
+    sed -n 's/^probe: //p'
+}

@@ -44,7 +44,9 @@ qz_fpm_configure() {
 pid = $dir/run/fpm.pid
 error_log = $dir/logs/fpm.log
 log_level = notice
-daemonize = yes
+; In the foreground of a session of its own (qz_fpm_start): a daemon forks
+; again after every USR2 reload, and would change its pid each time.
+daemonize = no
 process_control_timeout = 10s
 
 [www]
@@ -106,10 +108,12 @@ qz_fpm_start() {
   port=$(qz_fpm_port "$dir")
   workers=$(sed -n 's/^pm.max_children = //p' "$dir/php-fpm.conf")
   # Only the php.ini given: no scan of the distribution's conf.d.
-  env PHP_INI_SCAN_DIR= "$qz_fpm_binary" -c "$dir/php.ini" -y "$dir/php-fpm.conf"
+  setsid -f env PHP_INI_SCAN_DIR= "$qz_fpm_binary" -c "$dir/php.ini" -y "$dir/php-fpm.conf" \
+    </dev/null >>"$dir/logs/fpm-output.log" 2>&1
   "$qz_nginx_binary" -c "$dir/nginx.conf" -p "$dir" -e "$dir/logs/nginx.log"
   for ((i = 0; i < 100; i++)); do
     if [ -s "$dir/run/fpm.pid" ] && [ -s "$dir/run/nginx.pid" ] && [ -S "$dir/run/fpm.sock" ] &&
+      kill -0 "$(qz_fpm_master_pid "$dir")" 2>/dev/null &&
       [ "$(qz_fpm_workers "$dir" | wc -l)" -ge "$workers" ] &&
       (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       return 0

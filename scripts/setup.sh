@@ -12,6 +12,6 @@ qz_install_packages \
   g++-mingw-w64-x86-64-posix wine64 \
   composer python3-yaml \
   apache2-bin apache2-dev wrk curl \
-  locales-all \
+  locales-all nginx-light php8.2-fpm php8.2-opcache \
   coreutils dpkg tar libc-l10n libglib2.0-data \
   sed gettext-base  # system locales; real catalogs under /usr/share/locale

@@ -15,6 +15,11 @@
 #   5. stages 2 to 4 again on the pages of PHP's bundled gettext, unchanged,
 #      with qzgettext.gettextFunctions = On: the module serves gettext(),
 #      setlocale() and putenv() per request, and every answer is right;
+#   5. in a server of several children with the default
+#      qzgettext.checkModified = 0, the live catalog replaced by rename,
+#      then qzreloadcatalogs() from a request, then from a CLI script run
+#      as the server's user: in the second after each, every child
+#      answers, and every answer is the new version;
 #   6. 30 graceful restarts of the engine and the module alone (the
 #      thread-safe opcache grows the parent by itself): the parent's
 #      anonymous memory stays flat;
@@ -184,6 +189,53 @@ if [ "$translator" = qz ]; then
   # request: under the same load and restarts, every answer right.
   echo "5. PHP's gettext pages, unchanged, with qzgettext.gettextFunctions = On: 2 to 4 again"
   check_pages gettext "qzgettext.gettextFunctions = On"
+fi
+
+if [ "$translator" = qz ]; then
+  echo "5. a reload reaches every child: the live catalog replaced by rename, qzreloadcatalogs() from a request, then from the CLI"
+  server="$work/reload"
+  # The folder the children share, the server user's own.
+  cache="$work/cache"
+  server_user=$(id -un)
+  [ "$(id -u)" = 0 ] && server_user=www-data
+  rm -rf "$cache"
+  mkdir -m 0700 "$cache"
+  [ "$server_user" = "$(id -un)" ] || chown "$server_user:" "$cache"
+  qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
+    "extension=$module" "qzgettext.cacheDirectory = $cache" \
+    "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
+  qz_apache_start "$server"
+  curl -fsS -o /dev/null "$url/qz/worker.php"
+  children=$(pgrep -P "$(qz_apache_pid "$server")" | wc -l)
+  echo "   $children children"
+  deploy() {  # version (old|new): written beside, renamed over
+    cp "$site/versions/$1/de/LC_MESSAGES/live.mo" "$live.tmp"
+    mv "$live.tmp" "$live"
+  }
+  # Every child answered in the probe, each with the version wanted.
+  probe() {  # what, version wanted, version unwanted
+    local line responses processes old new other status errors
+    line=$(qz_probe_processes "$url")
+    echo "   $line"
+    eval "$(echo "$line" | tr ' ' '\n' | grep -E '^[a-z]+=[0-9]+$')"
+    if [ "$children" -lt 2 ] || [ "$processes" != "$children" ] || [ "${!2}" != "$responses" ] ||
+      [ "${!3}" != 0 ] || [ "$other" != 0 ] || [ "$status" != 0 ] || [ "$errors" != 0 ]; then
+      fail "$1: $processes of $children children answered; $responses responses, $old old, $new new, $other other, $status not 200, $errors errors"
+    fi
+  }
+  deploy old
+  probe "before the deploy" old new
+  deploy new
+  probe "replaced, not reloaded (checkModified = 0)" old new
+  curl -fsS -o /dev/null "$url/qz/reload.php"
+  probe "the second after qzreloadcatalogs() in a request" new old
+  deploy old
+  if [ "$server_user" = "$(id -un)" ]; then as_user=(); else as_user=(runuser -u "$server_user" --); fi
+  "${as_user[@]}" "$qz_apache_prefix/bin/php" -n -d "extension=$module" -d "qzgettext.cacheDirectory=$cache" \
+    -r 'qzreloadcatalogs();'
+  probe "the second after qzreloadcatalogs() from the CLI" old new
+  qz_apache_stop "$server"
+  report_log_problems "$server"
 fi
 
 # Opcache is left out here: the thread-safe opcache grows the parent by

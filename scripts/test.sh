@@ -14,6 +14,8 @@ ctest --preset release -j"$qz_jobs"
 
 echo "== PHP's own gettext tests, with the module serving the functions"
 bash scripts/test-php-gettext.sh
+echo "== the server most sites run: nginx and Debian's PHP-FPM, checked under wrk, reloads reaching every worker"
+bash scripts/test-fpm.sh
 
 if [ "$quick" = 1 ]; then
   echo "== QZ_QUICK=1: skipping the thread-safe PHP stages"

@@ -181,6 +181,12 @@ foreach ($cases as &$case) {
         . qz_plural_php($header) . ', ' . var_export($messages, true) . "];\n");
 }
 unset($case);
+// The reload check's pages: one that reloads, and one that tells which
+// process answered and which version of the live catalog it serves.
+file_put_contents("$site/www/qz/reload.php", "<?php\necho qzreloadcatalogs(), \"\\n\";\n");
+file_put_contents("$site/www/qz/worker.php", "<?php\n" . sprintf('qzsetlocale(%s, %s, %s);', var_export('de', true),
+    var_export('live', true), var_export($locale, true)) . "\n"
+    . "echo getmypid(), ' ', strtok(qzgettext('live message 001: the bill'), ' '), \"\\n\";\n");
 file_put_contents("$site/cases.json", json_encode($cases, JSON_PRETTY_PRINT | JSON_UNESCAPED_SLASHES | JSON_INVALID_UTF8_SUBSTITUTE));
 
 // Expected answers: the gettext page in a fresh PHP per case and version
