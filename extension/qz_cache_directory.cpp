@@ -23,11 +23,8 @@ qz::reload_generation reload;
 std::string configured_path;  // what was tried: the setting, or the default
 const char* refusal = nullptr;
 
-// The generation this process last caught up with. 0 is no generation (a
-// file that is made starts at 1), so the first request start of a process
-// marks what was loaded before it (a preload at module start, in a parent
-// started before the last reload).
-std::atomic<uint64_t> seen{0};
+// What this process saw of the reload generation last.
+qz::reload_follower follower;
 
 std::string setting_path() {
     const char* value = QZG(cache_directory);
@@ -65,38 +62,20 @@ void open_once() {
     }
 }
 
-// Marks the process's catalogs unless another thread did since the
-// generation moved. `seen` is stored after the marks, so a thread that
-// finds it current selects after them.
-uint32_t catch_up(uint64_t now, bool whatever_seen) {
-    uint32_t marked = 0;
-    std::lock_guard<qz::registry_mutex> held(the_registry_mutex());
-    if (whatever_seen || seen.load(std::memory_order_relaxed) != now) {
-        try {
-            marked = qz::mark_every_catalog(the_registry);
-        } catch (...) {
-            // Out of memory while counting: every catalog is marked all the same.
-        }
-        seen.store(now, std::memory_order_release);
-    }
-    return marked;
-}
-
 }  // namespace
 
 void cache_directory_request_start() {
     if (!attempted.load(std::memory_order_acquire)) open_once();
-    if (!reload.is_open()) return;
-    const uint64_t now = reload.current();
-    if (now != seen.load(std::memory_order_acquire)) catch_up(now, false);
+    follower.catch_up(reload, the_registry, the_registry_mutex());
 }
 
 uint32_t cache_directory_reload() {
     if (!attempted.load(std::memory_order_acquire)) open_once();
-    // Advanced first, so that a catalog this process loads meanwhile is
-    // marked by the catch-up of the next request start at the latest.
-    const uint64_t now = reload.advance();
-    return catch_up(now, true);
+    return follower.reload(reload, the_registry, the_registry_mutex());
+}
+
+uint64_t current_reload_generation() {
+    return attempted.load(std::memory_order_acquire) ? reload.current() : 0;
 }
 
 const qz::cache_directory* open_cache_directory() {
@@ -114,6 +93,6 @@ void cache_directory_shutdown() {
     folder = qz::cache_directory();
     std::string().swap(configured_path);
     refusal = nullptr;
-    seen.store(0, std::memory_order_relaxed);
+    follower.forget();
     attempted.store(false, std::memory_order_release);
 }

@@ -21,6 +21,11 @@ void cache_directory_request_start();
 // server and marks this process's catalogs; how many it marked here.
 uint32_t cache_directory_reload();
 
+// The reload generation now, one load from the shared mapping; 0 without
+// the folder. Selections pass it on (load_settings::reload_generation), so
+// that a catalog opened under an older one is examined again.
+uint64_t current_reload_generation();
+
 // The folder, once a request start of this process opened it; null while
 // it is not open (refused, or no request yet).
 const qz::cache_directory* open_cache_directory();

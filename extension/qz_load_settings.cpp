@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "qz_cache_directory.h"
 #include "qz_engine_strings.h"
 #include "qz_settings.h"
 #include "core/catalog_folder.h"
@@ -29,5 +30,6 @@ qz::load_settings current_load_settings() {
     settings.upkeep.unused_after = QZG(unused_after);
     settings.upkeep.catalog_bytes_limit = QZG(catalog_limit);
     settings.upkeep.folder_exists = qz::folder_exists;
+    settings.reload_generation = current_reload_generation();
     return settings;
 }

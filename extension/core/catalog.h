@@ -66,6 +66,10 @@ struct catalog {
     uint32_t names = 0;
     int64_t checked_at = 0;
     bool check_due = false;
+    // The server's reload generation its file was last opened under
+    // (load_settings::reload_generation): under a newer one, it is
+    // examined again at its next selection.
+    uint64_t examined_generation = 0;
 };
 
 // The Plural-Forms rule of what a file holds, read from its header (the

@@ -146,7 +146,7 @@ void initialise_languages(domain_slot& slot) {
     // which then gets an index of its own like any other.
     static const std::string untranslated = "en";
     reserve_one_more(slot.languages);
-    slot.languages.push_back(language_name{&untranslated, nullptr, false});
+    slot.languages.push_back(language_name{&untranslated, nullptr, false, false});
     slot.initialised = true;
 }
 
@@ -156,7 +156,7 @@ uint32_t add_language(catalog_registry& registry, domain_slot& slot, const char*
     auto index = static_cast<uint32_t>(slot.languages.size());
     // A name listed twice keeps its lower index for lookups by name.
     auto placed = slot.first_index.emplace(name, index).first;
-    slot.languages.push_back(language_name{&placed->first, reached, false});
+    slot.languages.push_back(language_name{&placed->first, reached, false, false});
     reach(registry, slot, reached);
     return index;
 }

@@ -18,8 +18,12 @@ struct language_name {
     catalog* current;         // holds a reference; null for "en" at index 0
     // A selection is examining the name's file with the mutex released:
     // one at a time, so that an examination that opened an older version
-    // never publishes over one that opened a newer.
+    // never publishes over one that opened a newer. Its job is known under
+    // the name (loading_names), for selections that must wait for it.
     bool examining;
+    // It was started for a newer reload generation (a deploy in another
+    // process): every selection of the name waits for what it finds.
+    bool examining_for_generation;
 };
 
 // The file a catalog was read from, as the slot finds it again: every name

@@ -36,17 +36,23 @@ uint32_t select_folder(catalog_registry& registry, registry_lock& held, domain_s
         examine_language(registry, held, slot, index, settings, messages);
         return index;
     }
-    if (plain) return load_language(registry, held, slot, folder.c_str(), settings, messages);
-    log_messages attempt;
-    index = load_language(registry, held, slot, folder.c_str(), settings, attempt);
-    if (index == 0 && failed_for_want_of_a_file(attempt)) {
-        if (slot.absent.size() >= most_absent) slot.absent.clear();
-        slot.absent[folder] = settings.now;
-        missing = std::move(attempt);
-        return 0;
+    if (plain) {
+        index = load_language(registry, held, slot, folder.c_str(), settings, messages);
+    } else {
+        log_messages attempt;
+        index = load_language(registry, held, slot, folder.c_str(), settings, attempt);
+        if (index == 0 && failed_for_want_of_a_file(attempt)) {
+            if (slot.absent.size() >= most_absent) slot.absent.clear();
+            slot.absent[folder] = settings.now;
+            missing = std::move(attempt);
+            return 0;
+        }
+        slot.absent.erase(folder);
+        messages.insert(messages.end(), attempt.begin(), attempt.end());
     }
-    slot.absent.erase(folder);
-    messages.insert(messages.end(), attempt.begin(), attempt.end());
+    // Another selection's load, waited for, may have read the file before
+    // the last reload.
+    if (index != 0) examine_language(registry, held, slot, index, settings, messages);
     return index;
 }
 

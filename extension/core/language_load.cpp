@@ -155,10 +155,15 @@ catalog* catalog_for_file(registry_lock& held, domain_slot& slot, load_job& job,
 // the list may grow, and move, while the mutex is released.
 class examination {
 public:
-    examination(domain_slot& slot, uint32_t index) : slot_(slot), index_(index) {
+    examination(domain_slot& slot, uint32_t index, bool for_generation)
+        : slot_(slot), index_(index) {
         slot_.languages[index_].examining = true;
+        slot_.languages[index_].examining_for_generation = for_generation;
     }
-    ~examination() { slot_.languages[index_].examining = false; }
+    ~examination() {
+        slot_.languages[index_].examining = false;
+        slot_.languages[index_].examining_for_generation = false;
+    }
     examination(const examination&) = delete;
     examination& operator=(const examination&) = delete;
 
@@ -167,9 +172,22 @@ private:
     uint32_t index_;
 };
 
+// Due because another process reloaded: a deploy since its file was opened.
+bool generation_due(const catalog& reached, const load_settings& settings) {
+    return reached.examined_generation < settings.reload_generation;
+}
+
 bool examination_due(const catalog& reached, const load_settings& settings) {
-    return reached.check_due || (settings.check_interval > 0 &&
-                                 settings.now - reached.checked_at >= settings.check_interval);
+    return reached.check_due || generation_due(reached, settings) ||
+           (settings.check_interval > 0 &&
+            settings.now - reached.checked_at >= settings.check_interval);
+}
+
+// The file was opened under the selection's generation.
+void note_examined(catalog& reached, const load_settings& settings) {
+    if (reached.examined_generation < settings.reload_generation) {
+        reached.examined_generation = settings.reload_generation;
+    }
 }
 
 }  // namespace
@@ -235,6 +253,7 @@ uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_s
                                        messages.end()));
         return 0;
     }
+    note_examined(*reached, settings);
     uint32_t index;
     try {
         index = add_language(registry, slot, language, reached);
@@ -249,24 +268,40 @@ uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_s
 
 void examine_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                       uint32_t index, const load_settings& settings, log_messages& messages) {
-    catalog* current = slot.languages[index].current;
-    if (current == nullptr || !examination_due(*current, settings)) return;
-    // Another selection examines it: this one serves the catalog as it is.
-    // Two at once could publish out of order, the one that opened the file
-    // first last, and the older version would stay.
-    if (slot.languages[index].examining) return;
     // The name's string lives as long as the slot, which the job keeps.
     const char* language = slot.languages[index].name->c_str();
+    catalog* current;
+    for (;;) {
+        current = slot.languages[index].current;
+        if (!slot.languages[index].examining) break;
+        // Another selection examines it, one at a time: two at once could
+        // publish out of order, the one that opened the file first last.
+        // One that a deploy in another process started, or one this
+        // selection's deploy is newer than, is waited for: the catalog it
+        // replaces may be older than what this request must serve. Else the
+        // catalog serves as it is meanwhile.
+        if (!slot.languages[index].examining_for_generation &&
+            (current == nullptr || !generation_due(*current, settings))) {
+            return;
+        }
+        auto loading = slot.loading_names.find(language);
+        if (loading == slot.loading_names.end()) return;
+        pending_load_ref other = loading->second;
+        log_messages theirs;
+        wait_for(held, slot, other, theirs);
+    }
+    if (current == nullptr || !examination_due(*current, settings)) return;
+    const bool for_generation = generation_due(*current, settings);
 
     // Looked at now, whatever the outcome: a failure is reported once per
-    // interval, not at every selection, and selections meanwhile serve
-    // the catalog as it is.
+    // interval or reload, not at every selection.
     current->checked_at = settings.now;
     current->check_due = false;
+    note_examined(*current, settings);
     const file_identity before = current->identity;
 
-    load_job job(slot, nullptr);
-    examination examining(slot, index);
+    load_job job(slot, language);
+    examination examining(slot, index, for_generation);
     char detail[load_detail_size];
     catalog_file file;
     int opened;
@@ -282,6 +317,7 @@ void examine_language(catalog_registry& registry, registry_lock& held, domain_sl
     if (same_version(file.identity, before)) return;
     catalog* reached = catalog_for_file(held, slot, job, file, language, settings, messages);
     if (reached == nullptr) return;
+    note_examined(*reached, settings);
     // A reload marked the old catalog while this one was read (its mark was
     // cleared above): the file may have changed again since it was opened,
     // so the new catalog is examined at its next selection too.

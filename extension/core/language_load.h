@@ -23,6 +23,9 @@ struct load_settings {
     const char* codeset = nullptr;
     // The folder of a locale the catalogs are in: a category's name.
     const char* category = "LC_MESSAGES";
+    // The reload generation the processes of a server share
+    // (reload_generation.h), as the selection found it; 0: none.
+    uint64_t reload_generation = 0;
 };
 
 // The kind of catalogs a selection with these settings reads: their slots
@@ -54,12 +57,15 @@ uint32_t load_language(catalog_registry& registry, registry_lock& held, domain_s
                        const char* language, const load_settings& settings, log_messages& messages);
 
 // Examines the file of the language at `index` when that is due (its
-// catalog marked, or last examined at least the interval ago) and, when the
-// file changed, reads it again with the same refusals: on success the name
-// reaches the new catalog, on failure the old one keeps serving and the
-// failure is reported in `messages`. As load_language, with the lock
-// released meanwhile: other selections of the name meanwhile serve the
-// catalog as it was.
+// catalog marked, opened under an older reload generation, or last examined
+// at least the interval ago) and, when the file changed, reads it again
+// with the same refusals: on success the name reaches the new catalog, on
+// failure the old one keeps serving and the failure is reported in
+// `messages`. As load_language, with the lock released meanwhile. Other
+// selections of the name meanwhile serve the catalog as it was when the
+// interval is what made it due; after a reload (a mark, a newer
+// generation) they wait for the result, so that no request that starts
+// after a reload serves what it replaced.
 void examine_language(catalog_registry& registry, registry_lock& held, domain_slot& slot,
                       uint32_t index, const load_settings& settings, log_messages& messages);
 

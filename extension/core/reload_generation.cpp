@@ -84,4 +84,35 @@ uint64_t reload_generation::advance() noexcept {
     return fields(view_).generation.fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
+uint32_t reload_follower::mark_and_note(uint64_t now, bool whatever_noted,
+                                       catalog_registry& registry, registry_mutex& mutex) noexcept {
+    uint32_t marked = 0;
+    mutex.lock();
+    if (whatever_noted || seen_.load(std::memory_order_relaxed) != now) {
+        try {
+            marked = mark_every_catalog(registry);
+        } catch (...) {
+            // Out of memory while counting the marks.
+        }
+        seen_.store(now, std::memory_order_release);
+    }
+    mutex.unlock();
+    return marked;
+}
+
+uint32_t reload_follower::catch_up(const reload_generation& generation,
+                                   catalog_registry& registry, registry_mutex& mutex) noexcept {
+    if (!generation.is_open()) return 0;
+    const uint64_t now = generation.current();
+    if (now == seen_.load(std::memory_order_acquire)) return 0;
+    return mark_and_note(now, false, registry, mutex);
+}
+
+uint32_t reload_follower::reload(reload_generation& generation, catalog_registry& registry,
+                                 registry_mutex& mutex) noexcept {
+    // Advanced first: a catalog this process loads meanwhile is marked by
+    // the next request start's catch-up at the latest.
+    return mark_and_note(generation.advance(), true, registry, mutex);
+}
+
 }  // namespace qz

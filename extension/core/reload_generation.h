@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "cache_directory.h"
+#include "catalog_registry.h"
+#include "registry_mutex.h"
 
 namespace qz {
 
@@ -40,6 +43,35 @@ public:
 
 private:
     void* view_ = nullptr;
+};
+
+// What one process saw of the generation last. A process that finds the
+// generation moved marks every catalog of its registry (to be examined at
+// its next selection) and then notes it, both under the registry's mutex:
+// a thread that finds the generation noted selects after the marks, so
+// every request that starts after a reload serves the files on disk.
+class reload_follower {
+public:
+    // At a request start: marks the registry's catalogs when `generation`
+    // (open) moved since this process last noted it; how many it marked.
+    // The first call of a process marks what module start loaded (0 is no
+    // generation).
+    uint32_t catch_up(const reload_generation& generation, catalog_registry& registry,
+                      registry_mutex& mutex) noexcept;
+
+    // qzreloadcatalogs(): advances the generation for every process (when
+    // it is open), marks this process's catalogs and notes the generation;
+    // how many it marked.
+    uint32_t reload(reload_generation& generation, catalog_registry& registry,
+                    registry_mutex& mutex) noexcept;
+
+    // Module stop: the next start notes nothing yet.
+    void forget() noexcept { seen_.store(0, std::memory_order_relaxed); }
+
+private:
+    uint32_t mark_and_note(uint64_t now, bool whatever_noted, catalog_registry& registry,
+                           registry_mutex& mutex) noexcept;
+    std::atomic<uint64_t> seen_{0};
 };
 
 }  // namespace qz
