@@ -39,8 +39,8 @@ void open_once() {
     qz::cache_problem problem = qz::cache_problem::out_of_memory;
     try {
         configured_path = setting_path();
-        problem = configured_path.empty() ? qz::cache_problem::cannot_open
-                                          : folder.open(configured_path);
+        problem =
+            configured_path.empty() ? qz::cache_problem::cannot_open : folder.open(configured_path);
         if (problem == qz::cache_problem::none) {
             problem = reload.open(folder);
             // The folder without its generation file serves nothing here.

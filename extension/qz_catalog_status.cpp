@@ -75,7 +75,8 @@ PHP_FUNCTION(qzcatalogstatus) {
         add_number(&item, "index", row.language_index);
         add_string(&item, "file", row.file);
         add_string(&item, "version", qz::version_stamp(row.identity));
-        add_assoc_long(&item, "modified", static_cast<zend_long>(qz::unix_time_of(row.identity.write_time)));
+        add_assoc_long(&item, "modified",
+                       static_cast<zend_long>(qz::unix_time_of(row.identity.write_time)));
         add_number(&item, "file_bytes", row.identity.size);
         add_number(&item, "memory_bytes", row.memory_bytes);
         add_assoc_bool(&item, "shared", row.shared);
@@ -92,18 +93,19 @@ void print_catalog_totals() {
     const cache_directory_view folder = describe_cache_directory();
     char text[160];
     snprintf(text, sizeof text, "%u (%u names, %u domains)", totals.catalogs, totals.names,
-                  totals.domains);
+             totals.domains);
     php_info_print_table_row(2, "Catalogs loaded", text);
     snprintf(text, sizeof text, ZEND_LONG_FMT " (" ZEND_LONG_FMT " shared)",
-             static_cast<zend_long>(totals.memory_bytes), static_cast<zend_long>(totals.shared_bytes));
+             static_cast<zend_long>(totals.memory_bytes),
+             static_cast<zend_long>(totals.shared_bytes));
     php_info_print_table_row(2, "Catalog memory bytes", text);
     snprintf(text, sizeof text, ZEND_LONG_FMT, static_cast<zend_long>(totals.file_bytes));
     php_info_print_table_row(2, "Catalog file bytes", text);
     if (folder.problem == nullptr) {
         php_info_print_table_row(2, "Cache directory", folder.path);
     } else {
-        std::string shown = std::string(folder.path) + (folder.path[0] != '\0' ? " " : "") +
-                            folder.problem;
+        std::string shown =
+            std::string(folder.path) + (folder.path[0] != '\0' ? " " : "") + folder.problem;
         php_info_print_table_row(2, "Cache directory", shown.c_str());
     }
     snprintf(text, sizeof text, ZEND_LONG_FMT, static_cast<zend_long>(folder.reload_generation));

@@ -139,7 +139,7 @@ cache_problem cache_directory::open_file(const char* name, file_mode mode,
     wide.insert(0, wide_path_);
 
     const bool reading = mode == file_mode::read_existing;
-    const uint32_t disposition = reading                               ? qzplat::open_existing
+    const uint32_t disposition = reading                                ? qzplat::open_existing
                                  : mode == file_mode::read_write_always ? qzplat::open_always
                                                                         : qzplat::create_new;
     qzplat::file_handle opened = qzplat::CreateFileW(

@@ -17,7 +17,8 @@ uint64_t block_bytes(const catalog_entry* entries, uint64_t count, const char* b
     for (uint64_t i = 0; i < count; ++i) {
         const catalog_entry& entry = entries[i];
         if (entry.length == 0 || entry.bytes < block) continue;
-        end = std::max<uint64_t>(end, static_cast<uint64_t>(entry.bytes - block) + entry.length + 1);
+        end =
+            std::max<uint64_t>(end, static_cast<uint64_t>(entry.bytes - block) + entry.length + 1);
     }
     return (end + 7) / 8 * 8;
 }
@@ -29,8 +30,8 @@ uint64_t table_bytes(const string_table& table) {
 
 uint64_t index_bytes(const msgid_index* index) {
     if (index == nullptr) return 0;
-    return sizeof(msgid_index) + uint64_t{index->slot_count} *
-                                     (sizeof(msgid_slot) + sizeof(uint32_t) + sizeof(uint16_t));
+    return sizeof(msgid_index) +
+           uint64_t{index->slot_count} * (sizeof(msgid_slot) + sizeof(uint32_t) + sizeof(uint16_t));
 }
 
 uint64_t forms_bytes(const translation_forms& forms, uint32_t entries) {

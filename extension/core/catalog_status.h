@@ -28,9 +28,9 @@ struct catalog_status_row {
 };
 
 struct catalog_status_totals {
-    uint32_t domains = 0;   // pairs of directory and domain the registry keeps
-    uint32_t names = 0;     // language names that reach a catalog
-    uint32_t catalogs = 0;  // catalogs they reach, each once
+    uint32_t domains = 0;       // pairs of directory and domain the registry keeps
+    uint32_t names = 0;         // language names that reach a catalog
+    uint32_t catalogs = 0;      // catalogs they reach, each once
     uint64_t memory_bytes = 0;  // msgids that languages share counted once
     uint64_t shared_bytes = 0;  // of memory_bytes
     uint64_t file_bytes = 0;    // their files' sizes, as qzgettext.catalogLimit counts them
@@ -40,8 +40,7 @@ struct catalog_status_totals {
 // the totals; for the caller holding the registry's mutex. Throws
 // std::bad_alloc.
 void describe_catalogs_locked(const catalog_registry& registry,
-                              std::vector<catalog_status_row>& rows,
-                              catalog_status_totals& totals);
+                              std::vector<catalog_status_row>& rows, catalog_status_totals& totals);
 
 // The bytes a catalog's tables take. Throws nothing.
 uint64_t catalog_memory_bytes(const catalog& described) noexcept;

@@ -55,9 +55,8 @@ cache_problem reload_generation::open(const cache_directory& folder) {
     // A shorter file (new, or cut) grows to the layout's size; a longer one
     // keeps its length, of which only the layout is mapped.
     qzplat::file_information info{};
-    const bool short_file =
-        qzplat::GetFileInformationByHandle(file, &info) != 0 && info.nFileSizeHigh == 0 &&
-        info.nFileSizeLow < file_size;
+    const bool short_file = qzplat::GetFileInformationByHandle(file, &info) != 0 &&
+                            info.nFileSizeHigh == 0 && info.nFileSizeLow < file_size;
     qzplat::file_handle mapping = qzplat::CreateFileMappingW(
         file, nullptr, qzplat::page_readwrite, 0, short_file ? file_size : 0, nullptr);
     qzplat::CloseHandle(file);
@@ -85,7 +84,8 @@ uint64_t reload_generation::advance() noexcept {
 }
 
 uint32_t reload_follower::mark_and_note(uint64_t now, bool whatever_noted,
-                                       catalog_registry& registry, registry_mutex& mutex) noexcept {
+                                        catalog_registry& registry,
+                                        registry_mutex& mutex) noexcept {
     uint32_t marked = 0;
     mutex.lock();
     if (whatever_noted || seen_.load(std::memory_order_relaxed) != now) {
@@ -100,8 +100,8 @@ uint32_t reload_follower::mark_and_note(uint64_t now, bool whatever_noted,
     return marked;
 }
 
-uint32_t reload_follower::catch_up(const reload_generation& generation,
-                                   catalog_registry& registry, registry_mutex& mutex) noexcept {
+uint32_t reload_follower::catch_up(const reload_generation& generation, catalog_registry& registry,
+                                   registry_mutex& mutex) noexcept {
     if (!generation.is_open()) return 0;
     const uint64_t now = generation.current();
     if (now == seen_.load(std::memory_order_acquire)) return 0;

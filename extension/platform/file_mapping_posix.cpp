@@ -180,8 +180,8 @@ void* MapViewOfFile(file_handle mapping, uint32_t desired_access, uint32_t offse
         return nullptr;
     }
     try {
-        return map_view(fd, desired_access,
-                        (static_cast<uint64_t>(offset_high) << 32) | offset_low, bytes);
+        return map_view(fd, desired_access, (static_cast<uint64_t>(offset_high) << 32) | offset_low,
+                        bytes);
     } catch (const std::bad_alloc&) {
         SetLastError(error_not_enough_memory);
         return nullptr;

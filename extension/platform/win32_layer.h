@@ -196,8 +196,9 @@ file_handle invalid_file_handle() noexcept;
 // attribute_reparse_point, and it can be neither read nor mapped); no
 // template. Anything else fails with error_invalid_parameter. A file made
 // inherits its folder's rights (off Windows: the folder's read and write
-// bits, whatever the umask). Never blocks (a FIFO opens at once). A directory is refused with error_access_denied without backup
-// semantics, as Windows refuses it.
+// bits, whatever the umask). Never blocks (a FIFO opens at once). A
+// directory is refused with error_access_denied without backup semantics,
+// as Windows refuses it.
 file_handle CreateFileW(const wide_char* path, uint32_t desired_access, uint32_t share_mode,
                         void* security_attributes, uint32_t creation_disposition,
                         uint32_t flags_and_attributes, file_handle template_file) noexcept;

@@ -34,9 +34,9 @@ constexpr int deploys = 60;
 void deploy(const temp_dir& root, int version) {
     const std::string path = root.catalog_path("de", "app");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    temp_dir::write_file(path + ".new", write_mo(sorted_messages(
-                                            {{"", "Language: de\n"},
-                                             {"Hello", "Hallo " + std::to_string(version)}})));
+    temp_dir::write_file(
+        path + ".new", write_mo(sorted_messages({{"", "Language: de\n"},
+                                                 {"Hello", "Hallo " + std::to_string(version)}})));
     std::filesystem::rename(path + ".new", path);
 }
 
@@ -78,9 +78,8 @@ TEST(ReloadFollower, EveryRequestThatStartsAfterAReloadServesTheNewFile) {
                 load_settings request_settings = settings;
                 request_settings.reload_generation = ours.current();
                 log_messages messages;
-                locale_selection selection =
-                    select_in_registry(registry, mutex, root.path().c_str(), "app", "de",
-                                       request_settings, messages);
+                locale_selection selection = select_in_registry(
+                    registry, mutex, root.path().c_str(), "app", "de", request_settings, messages);
                 if (served_version(selection) < wanted) stale.fetch_add(1);
                 release_catalog(selection.selected);
                 requests.fetch_add(1, std::memory_order_relaxed);

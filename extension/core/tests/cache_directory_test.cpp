@@ -157,8 +157,7 @@ TEST_F(CacheDirectory, OpensFilesOnlyWhenTheyCanBeTrusted) {
         {"a folder", "folder", mode::read_existing,
          [&] { fs::create_directory(inside + "folder"); }, cache_problem::cannot_open},
         {"a name with a separator", "a/b", mode::read_existing, [] {}, cache_problem::cannot_open},
-        {"a name with a backslash", "a\\b", mode::read_existing, [] {},
-         cache_problem::cannot_open},
+        {"a name with a backslash", "a\\b", mode::read_existing, [] {}, cache_problem::cannot_open},
         {"the parent", "..", mode::read_existing, [] {}, cache_problem::cannot_open},
         {"an empty name", "", mode::read_existing, [] {}, cache_problem::cannot_open},
 #ifndef _WIN32

@@ -55,8 +55,8 @@ TEST_F(FileMaking, MakesOpensOrRefusesAsTheDispositionSays) {
          qzplat::attribute_normal, qzplat::error_already_exists, true},
         {"create_new, missing: made", "new.txt", read_write, qzplat::create_new,
          qzplat::attribute_normal, qzplat::error_success, true},
-        {"create_new, there", "there.txt", read_write, qzplat::create_new,
-         qzplat::attribute_normal, qzplat::error_file_exists, false},
+        {"create_new, there", "there.txt", read_write, qzplat::create_new, qzplat::attribute_normal,
+         qzplat::error_file_exists, false},
         {"open_existing for writing, missing", "absent.txt", read_write, qzplat::open_existing,
          qzplat::attribute_normal, qzplat::error_file_not_found, false},
         {"open_always in a missing folder", "missing\\made.txt", read_write, qzplat::open_always,
@@ -134,7 +134,8 @@ TEST_F(FileMapping, ViewsShareTheFileWithEveryOtherView) {
     // The handles may go: the mappings and views stay.
     qzplat::CloseHandle(writer);
     qzplat::CloseHandle(reader);
-    auto* out = static_cast<char*>(qzplat::MapViewOfFile(writable, qzplat::file_map_write, 0, 0, 0));
+    auto* out =
+        static_cast<char*>(qzplat::MapViewOfFile(writable, qzplat::file_map_write, 0, 0, 0));
     const auto* in =
         static_cast<const char*>(qzplat::MapViewOfFile(readable, qzplat::file_map_read, 0, 0, 100));
     qzplat::CloseHandle(writable);
