@@ -23,7 +23,9 @@
 # (default "qz arrays gettext"), BENCH_QZ_INI (further php.ini lines for
 # qzgettext's servers, separated by ';'), QZ_APACHE_PREFORK_PROCESSES (the
 # prefork server's fixed number of processes, default 16, as the FPM
-# benchmark's pool).
+# benchmark's pool), QZ_APACHE_MODULE and QZ_APACHE_NTS_MODULE (another
+# build of the module for the threaded and the prefork server, for a before
+# and after).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/scripts/lib.sh"
@@ -48,8 +50,12 @@ build_module() {  # build folder, php-config
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF -DPHP_CONFIG="$2" >/dev/null
   cmake --build "$1" -j"$qz_jobs" --target qzgettext >/dev/null
 }
-[[ " ${model_names[*]} " != *" threaded "* ]] || build_module build-apache "$qz_apache_php_config"
-[[ " ${model_names[*]} " != *" prefork "* ]] || build_module build-apache-nts "$(command -v php-config)"
+if [[ " ${model_names[*]} " == *" threaded "* ]] && [ -z "${QZ_APACHE_MODULE:-}" ]; then
+  build_module build-apache "$qz_apache_php_config"
+fi
+if [[ " ${model_names[*]} " == *" prefork "* ]] && [ -z "${QZ_APACHE_NTS_MODULE:-}" ]; then
+  build_module build-apache-nts "$(command -v php-config)"
+fi
 
 work="$(qz_apache_work_dir)/bench"
 site="$work/site"
@@ -63,8 +69,8 @@ chmod -R a+rX "$site"
 # with opcache on).
 zts_extensions=$("$qz_apache_php_config" --extension-dir)
 all_models=(
-  "threaded|event|$qz_apache_prefix/apache/libphp.so|$qz_root/build-apache/extension/qzgettext.so||zend_extension=$zts_extensions/opcache.so"
-  "prefork|prefork|$qz_apache_prefix/apache/libphp-debian-nts.so|$qz_root/build-apache-nts/extension/qzgettext.so|extension=gettext|zend_extension=opcache"
+  "threaded|event|$qz_apache_prefix/apache/libphp.so|${QZ_APACHE_MODULE:-$qz_root/build-apache/extension/qzgettext.so}||zend_extension=$zts_extensions/opcache.so"
+  "prefork|prefork|$qz_apache_prefix/apache/libphp-debian-nts.so|${QZ_APACHE_NTS_MODULE:-$qz_root/build-apache-nts/extension/qzgettext.so}|extension=gettext|zend_extension=opcache"
 )
 models=()
 for model_line in "${all_models[@]}"; do
