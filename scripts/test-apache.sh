@@ -52,6 +52,11 @@ cmake -S . -B build-apache -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
 cmake --build build-apache -j"$qz_jobs" --target qzgettext >/dev/null
 module="$qz_root/build-apache/extension/qzgettext.so"
 cmake -DREADELF="$(command -v readelf)" -DMODULE="$module" -P "$here/no_unique_symbols.cmake"
+# For the CLI script of the reload check, as the server's user.
+cmake -S . -B build-apache-nts -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
+  -DPHP_CONFIG="$(command -v php-config)" >/dev/null
+cmake --build build-apache-nts -j"$qz_jobs" --target qzgettext >/dev/null
+cli_module="$qz_root/build-apache-nts/extension/qzgettext.so"
 
 work="$(qz_apache_work_dir)/test"
 site="$work/site"
@@ -62,11 +67,21 @@ php -n "${gettext_flags[@]}" "$here/make_site.php" "$site"
 php -n "$here/make_locale_pages.php" "$site"
 chmod -R a+rX "$site"
 
+# The folder the servers' children share, the server user's own (made here,
+# so that the children need no right to write into the test's folder): the
+# user's default one is every other server's of that user too.
+cache="$work/cache"
+server_user=$(id -un)
+[ "$(id -u)" = 0 ] && server_user=www-data
+rm -rf "$cache"
+mkdir -m 0700 "$cache"
+[ "$server_user" = "$(id -un)" ] || chown "$server_user:" "$cache"
+
 port=$(qz_free_port)
 url="http://127.0.0.1:$port"
 start_server() {
   qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
-    "extension=$module" "qzgettext.checkModified = 1" \
+    "extension=$module" "qzgettext.checkModified = 1" "qzgettext.cacheDirectory = $cache" \
     "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1" "$@"
   qz_apache_start "$server"
   pid=$(qz_apache_pid "$server")
@@ -194,13 +209,6 @@ fi
 if [ "$translator" = qz ]; then
   echo "5. a reload reaches every child: the live catalog replaced by rename, qzreloadcatalogs() from a request, then from the CLI"
   server="$work/reload"
-  # The folder the children share, the server user's own.
-  cache="$work/cache"
-  server_user=$(id -un)
-  [ "$(id -u)" = 0 ] && server_user=www-data
-  rm -rf "$cache"
-  mkdir -m 0700 "$cache"
-  [ "$server_user" = "$(id -un)" ] || chown "$server_user:" "$cache"
   qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" \
     "extension=$module" "qzgettext.cacheDirectory = $cache" \
     "zend_extension=$("$qz_apache_php_config" --extension-dir)/opcache.so" "opcache.enable = 1"
@@ -230,8 +238,11 @@ if [ "$translator" = qz ]; then
   curl -fsS -o /dev/null "$url/qz/reload.php"
   probe "the second after qzreloadcatalogs() in a request" new old
   deploy old
+  # Debian's PHP with the module built for it: the cached engine is in
+  # root's home, which the server's user cannot enter. The generation file
+  # is the same for every build.
   if [ "$server_user" = "$(id -un)" ]; then as_user=(); else as_user=(runuser -u "$server_user" --); fi
-  "${as_user[@]}" "$qz_apache_prefix/bin/php" -n -d "extension=$module" -d "qzgettext.cacheDirectory=$cache" \
+  "${as_user[@]}" php -n -d "extension=$cli_module" -d "qzgettext.cacheDirectory=$cache" \
     -r 'qzreloadcatalogs();'
   probe "the second after qzreloadcatalogs() from the CLI" old new
   qz_apache_stop "$server"
@@ -242,7 +253,8 @@ fi
 # itself at every graceful restart, with or without this module.
 echo "6. the parent's anonymous memory over 30 graceful restarts (the engine and the module, no opcache)"
 server="$work/restarts"
-qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" "extension=$module"
+qz_apache_configure "$server" "$port" event "$qz_apache_prefix/apache/libphp.so" "$site/www" "extension=$module" \
+  "qzgettext.cacheDirectory = $cache"
 qz_apache_start "$server"
 pid=$(qz_apache_pid "$server")
 anon_kib() { awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status"; }
