@@ -16,9 +16,8 @@ uint64_t block_bytes(const catalog_entry* entries, uint64_t count, const char* b
     uint64_t end = 0;
     for (uint64_t i = 0; i < count; ++i) {
         const catalog_entry& entry = entries[i];
-        if (entry.length == 0 || entry.bytes < block) continue;
-        end =
-            std::max<uint64_t>(end, static_cast<uint64_t>(entry.bytes - block) + entry.length + 1);
+        if (entry.length == 0) continue;
+        end = std::max<uint64_t>(end, uint64_t{entry.offset} + entry.length + 1);
     }
     return (end + 7) / 8 * 8;
 }
@@ -108,16 +107,21 @@ void describe_catalogs_locked(const catalog_registry& registry,
             row.memory_bytes = catalog_memory_bytes(*reached);
             const uint32_t references = reached->references.load(std::memory_order_relaxed);
             row.holders = references > reached->names ? references - reached->names : 0;
+            row.shared = reached->image != nullptr;
             ++totals.names;
             if (counted.insert(reached).second) {
                 ++totals.catalogs;
+                const uint64_t own = own_bytes(*reached);
+                totals.memory_bytes += own;
+                if (reached->image != nullptr) totals.shared_bytes += own;
                 // Msgids that several languages share count once here.
-                uint64_t bytes = own_bytes(*reached);
                 if (counted_msgids.insert(reached->msgids).second) {
-                    bytes += msgid_bytes(reached->msgids);
+                    const uint64_t msgids = msgid_bytes(reached->msgids);
+                    totals.memory_bytes += msgids;
+                    if (reached->msgids != nullptr && reached->msgids->image != nullptr) {
+                        totals.shared_bytes += msgids;
+                    }
                 }
-                totals.memory_bytes += bytes;
-                if (row.shared) totals.shared_bytes += bytes;
                 totals.file_bytes += reached->identity.size;
             }
             rows.push_back(std::move(row));
