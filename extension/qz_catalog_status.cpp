@@ -80,7 +80,7 @@ PHP_FUNCTION(qzcatalogstatus) {
         add_number(&item, "file_bytes", row.identity.size);
         add_number(&item, "memory_bytes", row.memory_bytes);
         add_assoc_bool(&item, "shared", row.shared);
-        add_number(&item, "requests", row.holders);
+        add_number(&item, "holds", row.holds);
         add_next_index_zval(&list, &item);
     }
     add_assoc_zval(return_value, "catalogs", &list);

@@ -106,8 +106,8 @@ function qzreloadcatalogs(): int {}
  * "directory", "domain", "language", "index", "file", "version" (the file's
  * write time and size, hex), "modified" (Unix time), "file_bytes",
  * "memory_bytes", "shared" (mapped from a file every process shares) and
- * "requests" (how many requests hold it: the current or last one of each
- * thread that selected it).
+ * "holds" (how many holds requests keep on it: one per name the current or
+ * last request of each thread selected it by).
  *
  * @return array<string, mixed>
  */

@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 8b58d98b23d4ef6c6847c4900d772289eafa73f9 */
+ * Stub hash: 5bcd8f35cc5c8e121c171cd9bb59bf8a29eb0933 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzgettext, 0, 1, IS_STRING, 0)
 	ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)

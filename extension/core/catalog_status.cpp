@@ -106,7 +106,7 @@ void describe_catalogs_locked(const catalog_registry& registry,
             row.identity = reached->identity;
             row.memory_bytes = catalog_memory_bytes(*reached);
             const uint32_t references = reached->references.load(std::memory_order_relaxed);
-            row.holders = references > reached->names ? references - reached->names : 0;
+            row.holds = references > reached->names ? references - reached->names : 0;
             row.shared = reached->image != nullptr;
             ++totals.names;
             if (counted.insert(reached).second) {

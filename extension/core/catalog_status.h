@@ -22,9 +22,10 @@ struct catalog_status_row {
     // file that every process shares.
     uint64_t memory_bytes = 0;
     bool shared = false;
-    // Requests that hold it: the registry's names aside, every reference is
-    // a thread's that selected it for its current or last request.
-    uint32_t holders = 0;
+    // Holds of requests on it: the registry's names aside, every reference
+    // is a thread's, one per name it selected it by for its current or last
+    // request.
+    uint32_t holds = 0;
 };
 
 struct catalog_status_totals {

@@ -1,5 +1,5 @@
 --TEST--
-qzcatalogstatus(): every name that reaches a catalog with its folder, domain, file, version, bytes and the requests holding it; totals that count a catalog reached by two names once and msgids two languages share once; a reload shows the new version; the same totals in phpinfo()
+qzcatalogstatus(): every name that reaches a catalog with its folder, domain, file, version, bytes and the holds of requests on it; totals that count a catalog reached by two names once and msgids two languages share once; a reload shows the new version; the same totals in phpinfo()
 --EXTENSIONS--
 qzgettext
 --SKIPIF--
@@ -35,11 +35,11 @@ $show = function (string $when) use ($locale): void {
         [$writeTime, $size] = explode('-', $row['version']);
         $onDisk = $row['file_bytes'] === filesize($file) && hexdec($size) === filesize($file)
             && $row['modified'] === filemtime($file);
-        printf("  %s %s (%d): %s, %s, %s, %d request(s), %s\n",
+        printf("  %s %s (%d): %s, %s, %s, %d hold(s), %s\n",
             $row['domain'], $row['language'], $row['index'],
             $row['directory'] === $locale && $row['file'] === $file ? 'its file' : "{$row['directory']} {$row['file']}",
             $onDisk ? 'the version on disk' : 'an older version',
-            $row['shared'] ? 'shared' : 'private', $row['requests'], $row['memory_bytes'] > 0 ? 'bytes' : 'no bytes');
+            $row['shared'] ? 'shared' : 'private', $row['holds'], $row['memory_bytes'] > 0 ? 'bytes' : 'no bytes');
         // A catalog is a file in one version.
         $files[realpath($file) . " {$row['version']}"] = $row['file_bytes'];
         $rowBytes[] = $row['memory_bytes'];
@@ -90,22 +90,22 @@ cache directory: open, reload generation shared
 Karte
 selected:
   totals: 3 domains, 5 names, 4 catalogs, shared bytes 0
-  app de (1): its file, the version on disk, private, 1 request(s), bytes
-  app fr (2): its file, the version on disk, private, 1 request(s), bytes
-  app ja (3): its file, the version on disk, private, 1 request(s), bytes
-  app de_DE (4): its file, the version on disk, private, 1 request(s), bytes
-  other de (1): its file, the version on disk, private, 1 request(s), bytes
+  app de (1): its file, the version on disk, private, 2 hold(s), bytes
+  app fr (2): its file, the version on disk, private, 1 hold(s), bytes
+  app ja (3): its file, the version on disk, private, 1 hold(s), bytes
+  app de_DE (4): its file, the version on disk, private, 2 hold(s), bytes
+  other de (1): its file, the version on disk, private, 1 hold(s), bytes
   file bytes: each file once; memory bytes: below the rows' sum
 de and de_DE one catalog: true
 Dankschön
 de after the reload: a new version; de_DE, not selected since: the old version
 reloaded:
   totals: 3 domains, 5 names, 5 catalogs, shared bytes 0
-  app de (1): its file, the version on disk, private, 1 request(s), bytes
-  app fr (2): its file, the version on disk, private, 1 request(s), bytes
-  app ja (3): its file, the version on disk, private, 1 request(s), bytes
-  app de_DE (4): its file, an older version, private, 1 request(s), bytes
-  other de (1): its file, the version on disk, private, 1 request(s), bytes
+  app de (1): its file, the version on disk, private, 1 hold(s), bytes
+  app fr (2): its file, the version on disk, private, 1 hold(s), bytes
+  app ja (3): its file, the version on disk, private, 1 hold(s), bytes
+  app de_DE (4): its file, an older version, private, 2 hold(s), bytes
+  other de (1): its file, the version on disk, private, 1 hold(s), bytes
   file bytes: each file once; memory bytes: below the rows' sum
 phpinfo: Catalogs loaded => 5 (5 names, 3 domains)
 phpinfo: Catalog memory bytes => <memory bytes> (0 shared)
