@@ -71,6 +71,8 @@ PHP_FUNCTION(qzcatalogstatus) {
         array_init(&item);
         add_string(&item, "directory", row.directory);
         add_string(&item, "domain", row.domain);
+        add_string(&item, "category", row.category);
+        add_string(&item, "codeset", row.codeset);
         add_string(&item, "language", row.language);
         add_number(&item, "index", row.language_index);
         add_string(&item, "file", row.file);

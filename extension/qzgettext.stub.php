@@ -103,8 +103,10 @@ function qzreloadcatalogs(): int {}
  * "reload_generation" (0 without the folder), "totals" ("domains", "names",
  * "catalogs", "memory_bytes", "shared_bytes", "file_bytes") and
  * "catalogs", one array per language name that reaches a catalog:
- * "directory", "domain", "language", "index", "file", "version" (the file's
- * write time and size, hex), "modified" (Unix time), "file_bytes",
+ * "directory", "domain", "category" (the folder of a locale its file is
+ * in), "codeset" (its translations converted to; "": as stored),
+ * "language", "index", "file", "version" (the file's write time and size,
+ * hex), "modified" (Unix time), "file_bytes",
  * "memory_bytes", "shared" (mapped from a file every process shares) and
  * "holds" (how many holds requests keep on it: one per name the current or
  * last request of each thread selected it by).

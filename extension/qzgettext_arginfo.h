@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 5bcd8f35cc5c8e121c171cd9bb59bf8a29eb0933 */
+ * Stub hash: 5fa590c7eb06a02ee0d1201afeda5857cc558494 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_qzgettext, 0, 1, IS_STRING, 0)
 	ZEND_ARG_TYPE_INFO(0, msgid, IS_STRING, 0)

@@ -96,13 +96,15 @@ void describe_catalogs_locked(const catalog_registry& registry,
             catalog_status_row row;
             row.directory = slot->directory;
             row.domain = slot->domain;
+            row.category = slot->category;
+            row.codeset = slot->codeset;
             row.language = *name.name;
             row.language_index = index;
             row.file = slot->directory;
             if (row.file.empty() || (row.file.back() != '/' && row.file.back() != '\\')) {
                 row.file += '/';
             }
-            row.file += row.language + "/LC_MESSAGES/" + row.domain + ".mo";
+            row.file += row.language + "/" + row.category + "/" + row.domain + ".mo";
             row.identity = reached->identity;
             row.memory_bytes = catalog_memory_bytes(*reached);
             const uint32_t references = reached->references.load(std::memory_order_relaxed);

@@ -13,6 +13,8 @@ namespace qz {
 struct catalog_status_row {
     std::string directory;
     std::string domain;
+    std::string category;  // the folder of a locale its file is in
+    std::string codeset;   // its translations converted to; "": as stored
     std::string language;
     uint32_t language_index = 0;
     std::string file;  // <directory>/<language>/LC_MESSAGES/<domain>.mo
