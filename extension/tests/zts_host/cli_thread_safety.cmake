@@ -38,7 +38,7 @@ run_php("php -i" "Thread Safety => enabled;qzgettext support => enabled" -i)
 include("${CMAKE_CURRENT_LIST_DIR}/../../module_version.cmake")
 qz_module_version(version)
 run_php("constants and reflection"
-  "thread-safe engine: yes;module loaded: yes;module version: ${version};qzgettext functions: 18"
+  "thread-safe engine: yes;module loaded: yes;module version: ${version};qzgettext functions: 19"
   "${CMAKE_CURRENT_LIST_DIR}/thread_safety_report.php")
 
 if(problems)
