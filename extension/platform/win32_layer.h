@@ -32,6 +32,7 @@ using find_handle = HANDLE;
 using file_handle = HANDLE;
 using find_data = WIN32_FIND_DATAW;
 using file_information = BY_HANDLE_FILE_INFORMATION;
+using file_time = FILETIME;
 #else
 using wide_char = char16_t;
 using find_handle = void*;
@@ -251,5 +252,34 @@ void* MapViewOfFile(file_handle mapping, uint32_t desired_access, uint32_t offse
 // Unmaps the view MapViewOfFile gave at `base`; anything else fails with
 // error_invalid_address.
 int UnmapViewOfFile(const void* base) noexcept;
+
+// WriteFile at the file position: every byte (a short write is a failure
+// here, as it is for a disk file on Windows). No overlapped writes.
+int WriteFile(file_handle handle, const void* buffer, uint32_t bytes_to_write,
+              uint32_t* bytes_written, void* overlapped) noexcept;
+
+// FlushFileBuffers: what was written reaches the disk before it returns.
+int FlushFileBuffers(file_handle handle) noexcept;
+
+// SetFileTime of a file opened for writing. Off Windows only the last
+// write time can be set (creation and last access must be null); it stays
+// until the file is written again.
+int SetFileTime(file_handle handle, const file_time* creation, const file_time* last_access,
+                const file_time* last_write) noexcept;
+
+// MoveFileExW flags.
+constexpr uint32_t movefile_replace_existing = 0x1;
+
+// MoveFileExW of a file within one volume: with movefile_replace_existing
+// it takes the place of a file there, in one step; without, it fails with
+// error_already_exists when a file is there, and at no moment has the
+// file two names. Off Windows no other flag is taken.
+int MoveFileExW(const wide_char* existing, const wide_char* new_name, uint32_t flags) noexcept;
+
+// DeleteFileW of a file (a folder is refused with error_access_denied).
+// Off Windows its name goes at once and its contents with the last handle
+// or view; on Windows a file opened with file_share_delete, or mapped, is
+// deleted once the last handle and view are closed.
+int DeleteFileW(const wide_char* path) noexcept;
 
 }  // namespace qzplat

@@ -17,6 +17,7 @@ static_assert(generic_read == GENERIC_READ);
 static_assert(file_share_read == FILE_SHARE_READ && file_share_write == FILE_SHARE_WRITE &&
               file_share_delete == FILE_SHARE_DELETE);
 static_assert(open_existing == OPEN_EXISTING);
+static_assert(movefile_replace_existing == MOVEFILE_REPLACE_EXISTING);
 static_assert(file_type_unknown == FILE_TYPE_UNKNOWN && file_type_disk == FILE_TYPE_DISK &&
               file_type_char == FILE_TYPE_CHAR && file_type_pipe == FILE_TYPE_PIPE);
 static_assert(file_begin == FILE_BEGIN && file_current == FILE_CURRENT && file_end == FILE_END);
@@ -142,5 +143,27 @@ void* MapViewOfFile(file_handle mapping, uint32_t desired_access, uint32_t offse
 }
 
 int UnmapViewOfFile(const void* base) noexcept { return ::UnmapViewOfFile(base) ? 1 : 0; }
+
+int WriteFile(file_handle handle, const void* buffer, uint32_t bytes_to_write,
+              uint32_t* bytes_written, void* overlapped) noexcept {
+    DWORD put = 0;
+    const BOOL ok = ::WriteFile(handle, buffer, bytes_to_write, bytes_written ? &put : nullptr,
+                                static_cast<LPOVERLAPPED>(overlapped));
+    if (bytes_written) *bytes_written = put;
+    return ok ? 1 : 0;
+}
+
+int FlushFileBuffers(file_handle handle) noexcept { return ::FlushFileBuffers(handle) ? 1 : 0; }
+
+int SetFileTime(file_handle handle, const file_time* creation, const file_time* last_access,
+                const file_time* last_write) noexcept {
+    return ::SetFileTime(handle, creation, last_access, last_write) ? 1 : 0;
+}
+
+int MoveFileExW(const wide_char* existing, const wide_char* new_name, uint32_t flags) noexcept {
+    return ::MoveFileExW(existing, new_name, flags) ? 1 : 0;
+}
+
+int DeleteFileW(const wide_char* path) noexcept { return ::DeleteFileW(path) ? 1 : 0; }
 
 }  // namespace qzplat
