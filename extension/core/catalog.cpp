@@ -132,12 +132,20 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
     return made;
 }
 
+std::string_view catalog_header(const catalog& made) noexcept {
+    lookup_tables tables = tables_of(made);
+    int32_t header = find_exact(tables, "", 0);
+    return header < 0 ? std::string_view() : whole_translation(tables, header);
+}
+
 bool read_plural_rule(catalog& made) noexcept {
+    std::string_view header = catalog_header(made);
+    return read_plural_rule(made, header.data(), header.size());
+}
+
+bool read_plural_rule(catalog& made, const char* header, size_t length) noexcept {
     try {
-        lookup_tables tables = tables_of(made);
-        int32_t header = find_exact(tables, "", 0);
-        std::string_view text = header < 0 ? std::string_view() : whole_translation(tables, header);
-        plural_parse parsed = parse_plural_forms(header < 0 ? nullptr : text.data(), text.size());
+        plural_parse parsed = parse_plural_forms(header, length);
         made.plural = parsed.rule;
         if (parsed.fell_back) made.plural_problem = parsed.detail;
     } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "catalog_codeset.h"
 #include "file_identity.h"
@@ -93,6 +94,13 @@ catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgi
 // `plural_problem` when it falls back. false when the heap is exhausted.
 // make_catalog takes the rule of the header as stored instead.
 bool read_plural_rule(catalog& made) noexcept;
+
+// The same from the header's text, given (null: the catalog has none).
+bool read_plural_rule(catalog& made, const char* header, size_t length) noexcept;
+
+// The catalog's header: the translation of the empty msgid, or a null
+// view when it has none.
+std::string_view catalog_header(const catalog& made) noexcept;
 
 // Counts a catalog made elsewhere than make_catalog (from an image), which
 // release_catalog counts off.

@@ -314,6 +314,9 @@ uint64_t write_catalog_image(const catalog& made, const image_source& source,
         parts[part_form_block] = {made.forms.block, made.forms.block_size};
     }
     if (source_path != nullptr) parts[part_source_path] = {source_path, std::strlen(source_path)};
+    std::string_view catalog_text = catalog_header(made);
+    parts[part_catalog_header] = {catalog_text.data(), catalog_text.size()};
+    if (catalog_text.data() == nullptr) header.flags |= image_has_no_catalog_header;
 
     uint64_t offset = aligned(sizeof(image_header));
     for (uint32_t part = 0; part < image_part_count; ++part) {
@@ -366,6 +369,7 @@ image_check check_image_header(const unsigned char* image, uint64_t size,
     const bool with_forms = (header.flags & image_has_forms) != 0;
     const uint64_t slots = indexed ? header.slot_count : 0;
     const uint64_t expected[image_part_count] = {
+        header.parts[part_catalog_header].size,
         count * sizeof(catalog_entry),
         header.parts[part_msgid_block].size,
         count * sizeof(catalog_entry),
@@ -383,7 +387,8 @@ image_check check_image_header(const unsigned char* image, uint64_t size,
     for (uint32_t part = 0; part < image_part_count; ++part) {
         if (header.parts[part].size != expected[part]) return image_check::damaged;
     }
-    if ((header.flags & ~(image_has_index | image_has_slot_translations | image_has_forms)) != 0 ||
+    if ((header.flags & ~(image_has_index | image_has_slot_translations | image_has_forms |
+                          image_has_no_catalog_header)) != 0 ||
         (indexed && header.slot_count == 0) || (slot_ordered && !indexed) ||
         header.codeset_outcome > static_cast<uint32_t>(codeset_outcome::out_of_memory)) {
         return image_check::damaged;
@@ -488,7 +493,12 @@ catalog* catalog_from_image(mapped_image* image, const image_build& build) noexc
     made->conversion.dropped = header.codeset_dropped;
     std::memcpy(made->conversion.charset, header.charset, image_text_size);
     count_catalog_made();
-    if (!read_plural_rule(*made)) {
+    const bool no_header = (header.flags & image_has_no_catalog_header) != 0;
+    if (!read_plural_rule(
+            *made,
+            no_header ? nullptr
+                      : reinterpret_cast<const char*>(part_at(base, header, part_catalog_header)),
+            static_cast<size_t>(header.parts[part_catalog_header].size))) {
         release_catalog(made);
         return nullptr;
     }

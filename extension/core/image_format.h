@@ -11,11 +11,15 @@
 
 namespace qz {
 
-constexpr uint32_t image_format_version = 1;
+constexpr uint32_t image_format_version = 2;
 constexpr unsigned char image_magic[8] = {'Q', 'Z', 'C', 'A', 'T', 'I', 'M', 'G'};
 constexpr uint64_t image_part_alignment = 64;
 
 enum image_part : uint32_t {
+    // The catalog's header (the translation of the empty msgid), first, in
+    // the page the image's header lies in: a map reads its Plural-Forms
+    // rule there without touching the tables' pages.
+    part_catalog_header,
     part_msgid_entries,
     part_msgid_block,
     part_translation_entries,
@@ -49,6 +53,7 @@ struct image_stamp {
 constexpr uint32_t image_has_index = 1;
 constexpr uint32_t image_has_slot_translations = 2;
 constexpr uint32_t image_has_forms = 4;
+constexpr uint32_t image_has_no_catalog_header = 8;  // no translation of the empty msgid
 
 constexpr uint32_t image_text_size = 64;
 
