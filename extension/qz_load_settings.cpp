@@ -15,6 +15,19 @@ static int64_t monotonic_seconds() {
         .count();
 }
 
+// The folder's images may take four times what the process's catalogs may
+// (catalogLimit) before the oldest go: room for several versions and for
+// the other processes' catalogs; no bound when catalogs have none.
+static qz::image_settings current_image_settings() {
+    static const qz::image_build build = engine_image_build();
+    qz::image_settings images;
+    images.folder = open_cache_directory();
+    images.build = &build;
+    const uint64_t limit = static_cast<uint64_t>(QZG(catalog_limit));
+    images.folder_limit = limit > UINT64_MAX / 4 ? 0 : 4 * limit;
+    return images;
+}
+
 qz::load_settings startup_load_settings() {
     qz::load_settings settings;
     settings.translation_layout = engine_string_layout();
@@ -31,5 +44,6 @@ qz::load_settings current_load_settings() {
     settings.upkeep.catalog_bytes_limit = QZG(catalog_limit);
     settings.upkeep.folder_exists = qz::folder_exists;
     settings.reload_generation = current_reload_generation();
+    settings.images = current_image_settings();
     return settings;
 }

@@ -52,9 +52,19 @@ bool report_conversion(const codeset_report& report, const char* language, const
     return true;
 }
 
-catalog* catalog_from_file(catalog_file& file, const char* /*path*/,
+catalog* catalog_from_file(catalog_file& file, const char* path,
                            const std::vector<catalog*>& msgid_sources, const char* language,
                            const read_settings& settings, log_messages& messages) {
+    bool replace_image = false;
+    catalog* mapped = map_image_of(settings.images, file, settings.codeset, replace_image);
+    if (mapped != nullptr) {
+        if (!report_conversion(mapped->conversion, language, settings.codeset, messages)) {
+            release_catalog(mapped);
+            return nullptr;
+        }
+        mapped->checked_at = settings.now;
+        return mapped;
+    }
     char detail[load_detail_size];
     mo_contents contents;
     int result = read_mo_file(file, settings.translation_layout, contents, detail);
@@ -95,7 +105,7 @@ catalog* catalog_from_file(catalog_file& file, const char* /*path*/,
     }
     made->conversion = conversion;
     made->checked_at = settings.now;
-    return made;
+    return share_as_image(settings.images, made, settings.codeset, path, replace_image);
 }
 
 }  // namespace qz

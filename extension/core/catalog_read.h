@@ -6,6 +6,7 @@
 #include "catalog.h"
 #include "catalog_codeset.h"
 #include "catalog_file.h"
+#include "image_read.h"
 #include "log_message.h"
 #include "msgid_index.h"
 #include "string_table.h"
@@ -19,6 +20,8 @@ struct read_settings {
     msgid_hasher hasher = msgid_hash;
     // The charset translations are converted to; null or empty: as stored.
     const char* codeset = nullptr;
+    // Where compiled images of catalogs are mapped from and written to.
+    image_settings images;
 };
 
 // A loader result (mo_loader.h) as the message a selection reports.
@@ -40,8 +43,11 @@ bool report_conversion(const codeset_report& report, const char* language, const
 // (catalogs of the same slot, each held by the caller) that holds the same
 // msgids.
 //
-// The one place where a catalog comes into being from a file: a compiled
-// image of this version of the file, mapped instead of read, goes here.
+// Read or map: the compiled image of this version of the file, converted to
+// the codeset, is mapped instead when the folder of `settings.images` holds
+// one that passes its checks (its catalog then warns as the read did);
+// else the file is read and its image written there for the processes
+// that select it next, and the catalog mapped from it when that worked.
 catalog* catalog_from_file(catalog_file& file, const char* path,
                            const std::vector<catalog*>& msgid_sources, const char* language,
                            const read_settings& settings, log_messages& messages);

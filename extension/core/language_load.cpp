@@ -20,6 +20,7 @@ read_settings read_settings_of(const load_settings& settings) {
     read.translation_layout = settings.translation_layout;
     read.hasher = settings.hasher;
     read.codeset = settings.codeset;
+    read.images = settings.images;
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "catalog_registry.h"
+#include "image_read.h"
 #include "log_message.h"
 #include "msgid_index.h"
 #include "registry_mutex.h"
@@ -26,6 +27,9 @@ struct load_settings {
     // The reload generation the processes of a server share
     // (reload_generation.h), as the selection found it; 0: none.
     uint64_t reload_generation = 0;
+    // Where compiled images of catalogs are mapped from and written to; no
+    // folder: every catalog is read into this process's heap.
+    image_settings images;
 };
 
 // The kind of catalogs a selection with these settings reads: their slots

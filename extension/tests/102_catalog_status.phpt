@@ -26,8 +26,9 @@ $show = function (string $when) use ($locale): void {
     $status = qzcatalogstatus();
     $totals = $status['totals'];
     echo "$when:\n";
-    printf("  totals: %d domains, %d names, %d catalogs, shared bytes %d\n",
-        $totals['domains'], $totals['names'], $totals['catalogs'], $totals['shared_bytes']);
+    printf("  totals: %d domains, %d names, %d catalogs, shared bytes: %s\n",
+        $totals['domains'], $totals['names'], $totals['catalogs'],
+        $totals['shared_bytes'] === $totals['memory_bytes'] ? 'all' : $totals['shared_bytes']);
     $files = $rowBytes = [];
     foreach ($status['catalogs'] as $row) {
         $file = "$locale/{$row['language']}/LC_MESSAGES/{$row['domain']}.mo";
@@ -46,7 +47,8 @@ $show = function (string $when) use ($locale): void {
     }
     printf("  file bytes: %s; memory bytes: %s\n",
         $totals['file_bytes'] === array_sum($files) ? 'each file once' : 'other',
-        $totals['memory_bytes'] > 0 && $totals['memory_bytes'] < array_sum($rowBytes) ? 'below the rows\' sum' : 'other');
+        $totals['memory_bytes'] > 0 && $totals['memory_bytes'] < array_sum($rowBytes) ? 'below the rows\' sum'
+            : ($totals['memory_bytes'] === array_sum($rowBytes) ? 'the rows\' sum' : 'other'));
 };
 
 $status = qzcatalogstatus();
@@ -89,24 +91,24 @@ before any selection: 0 rows, 0 catalogs
 cache directory: open, reload generation shared
 Karte
 selected:
-  totals: 3 domains, 5 names, 4 catalogs, shared bytes 0
-  app de (1): its file, the version on disk, private, 2 hold(s), bytes
-  app fr (2): its file, the version on disk, private, 1 hold(s), bytes
-  app ja (3): its file, the version on disk, private, 1 hold(s), bytes
-  app de_DE (4): its file, the version on disk, private, 2 hold(s), bytes
-  other de (1): its file, the version on disk, private, 1 hold(s), bytes
+  totals: 3 domains, 5 names, 4 catalogs, shared bytes: all
+  app de (1): its file, the version on disk, shared, 2 hold(s), bytes
+  app fr (2): its file, the version on disk, shared, 1 hold(s), bytes
+  app ja (3): its file, the version on disk, shared, 1 hold(s), bytes
+  app de_DE (4): its file, the version on disk, shared, 2 hold(s), bytes
+  other de (1): its file, the version on disk, shared, 1 hold(s), bytes
   file bytes: each file once; memory bytes: below the rows' sum
 de and de_DE one catalog: true
 Dankschön
 de after the reload: a new version; de_DE, not selected since: the old version
 reloaded:
-  totals: 3 domains, 5 names, 5 catalogs, shared bytes 0
-  app de (1): its file, the version on disk, private, 1 hold(s), bytes
-  app fr (2): its file, the version on disk, private, 1 hold(s), bytes
-  app ja (3): its file, the version on disk, private, 1 hold(s), bytes
-  app de_DE (4): its file, an older version, private, 2 hold(s), bytes
-  other de (1): its file, the version on disk, private, 1 hold(s), bytes
-  file bytes: each file once; memory bytes: below the rows' sum
+  totals: 3 domains, 5 names, 5 catalogs, shared bytes: all
+  app de (1): its file, the version on disk, shared, 1 hold(s), bytes
+  app fr (2): its file, the version on disk, shared, 1 hold(s), bytes
+  app ja (3): its file, the version on disk, shared, 1 hold(s), bytes
+  app de_DE (4): its file, an older version, shared, 2 hold(s), bytes
+  other de (1): its file, the version on disk, shared, 1 hold(s), bytes
+  file bytes: each file once; memory bytes: the rows' sum
 phpinfo: Catalogs loaded => 5 (5 names, 3 domains)
-phpinfo: Catalog memory bytes => <memory bytes> (0 shared)
+phpinfo: Catalog memory bytes => <memory bytes> (<memory bytes> shared)
 phpinfo: Catalog file bytes => <file bytes>
