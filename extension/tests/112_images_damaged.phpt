@@ -70,7 +70,7 @@ $damages = [
         $root = fileowner("$path.probe") === 0;
         unlink("$path.probe");
         if ($root) {
-            chown($path, 'nobody');
+            chown($path, 65534);  // nobody's uid: a static PHP may find no user by name
         } else {
             // Not root: a file others may write to is refused as well.
             chmod($path, 0666);
