@@ -79,13 +79,18 @@ bool same_msgids(const string_table& a, const string_table& b) noexcept {
     return true;
 }
 
-plural_parse header_plural_rule(const mo_contents& contents) {
+std::string_view stored_header_of(const mo_contents& contents) noexcept {
     for (uint32_t i = 0; i < contents.msgids.count; ++i) {
         if (contents.msgids.entries[i].length != 0) continue;
         const catalog_entry& header = contents.translations.entries[i];
-        return parse_plural_forms(start_of(contents.translations.block, header), header.length);
+        return std::string_view(start_of(contents.translations.block, header), header.length);
     }
-    return parse_plural_forms(nullptr, 0);
+    return std::string_view();
+}
+
+plural_parse header_plural_rule(const mo_contents& contents) {
+    std::string_view header = stored_header_of(contents);
+    return parse_plural_forms(header.data(), header.size());
 }
 
 catalog* make_catalog(mo_contents& contents, const file_identity& identity, msgid_table* shared,

@@ -78,6 +78,9 @@ struct catalog {
 // may drop the header, as GNU gettext reads it. May throw std::bad_alloc.
 plural_parse header_plural_rule(const mo_contents& contents);
 
+// That header as the file stores it; a null view when it has none.
+std::string_view stored_header_of(const mo_contents& contents) noexcept;
+
 // A catalog made of what a file held, with one reference for the caller,
 // counting with `plural` (header_plural_rule of the file). Takes the
 // contents. When `shared` is given (msgids the same as the file's, see

@@ -315,6 +315,7 @@ uint64_t write_catalog_image(const catalog& made, const image_source& source,
     }
     if (source_path != nullptr) parts[part_source_path] = {source_path, std::strlen(source_path)};
     std::string_view catalog_text = catalog_header(made);
+    if (source.has_stored_header) catalog_text = source.stored_header;
     parts[part_catalog_header] = {catalog_text.data(), catalog_text.size()};
     if (catalog_text.data() == nullptr) header.flags |= image_has_no_catalog_header;
 

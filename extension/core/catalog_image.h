@@ -34,6 +34,10 @@ struct image_build {
 struct image_source {
     file_identity file;
     std::string codeset;
+    // The catalog's header as the file stores it, before any conversion,
+    // which the plural rule is read from; when not given, the catalog's own.
+    std::string stored_header;
+    bool has_stored_header = false;
 };
 
 // The file name of the image of `source` for `build`:

@@ -73,8 +73,17 @@ catalog* catalog_from_file(catalog_file& file, const char* path,
         return nullptr;
     }
     plural_parse plural;
+    // The header as stored, which an image of the catalog keeps for the
+    // plural rule: converting may change or drop it.
+    std::string stored_header;
+    bool has_header = false;
     try {
         plural = header_plural_rule(contents);
+        if (settings.images.folder != nullptr) {
+            std::string_view header = stored_header_of(contents);
+            has_header = header.data() != nullptr;
+            stored_header.assign(header.data() == nullptr ? "" : header.data(), header.size());
+        }
     } catch (const std::bad_alloc&) {
         release_mo_contents(contents);
         report_load_failure(load_malformed, language, "Out of memory", messages);
@@ -105,7 +114,8 @@ catalog* catalog_from_file(catalog_file& file, const char* path,
     }
     made->conversion = conversion;
     made->checked_at = settings.now;
-    return share_as_image(settings.images, made, settings.codeset, path, replace_image);
+    return share_as_image(settings.images, made, settings.codeset, path, replace_image,
+                          has_header ? std::string_view(stored_header) : std::string_view());
 }
 
 }  // namespace qz

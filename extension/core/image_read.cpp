@@ -30,10 +30,16 @@ catalog* map_image_of(const image_settings& images, const catalog_file& file, co
 }
 
 catalog* share_as_image(const image_settings& images, catalog* made, const char* codeset,
-                        const char* source_path, bool replace) noexcept {
+                        const char* source_path, bool replace,
+                        std::string_view stored_header) noexcept {
     if (images.folder == nullptr || images.build == nullptr || made == nullptr) return made;
     try {
-        const image_source source = source_of(made->identity, codeset);
+        image_source source = source_of(made->identity, codeset);
+        // A file without a header gives a catalog without one.
+        if (stored_header.data() != nullptr) {
+            source.stored_header.assign(stored_header.data(), stored_header.size());
+            source.has_stored_header = true;
+        }
         image_publish_result published = publish_catalog_image(
             *images.folder, source, *images.build, *made, source_path, replace);
         if (published == image_publish_result::failed) return made;

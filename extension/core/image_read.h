@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "cache_directory.h"
 #include "catalog.h"
@@ -32,8 +33,11 @@ catalog* map_image_of(const image_settings& images, const catalog_file& file, co
 // mapped. Returns the mapped catalog in place of `made`, whose reference
 // goes, or `made` itself when no image could be put in place or mapped:
 // the selection then serves the catalog read, as without images.
-// `source_path` names the file, for people and for the folder's upkeep.
+// `source_path` names the file, for people and for the folder's upkeep;
+// `stored_header` is the catalog's header as the file stores it (a null
+// view: none), which a map reads the plural rule from, as the read did.
 catalog* share_as_image(const image_settings& images, catalog* made, const char* codeset,
-                        const char* source_path, bool replace) noexcept;
+                        const char* source_path, bool replace,
+                        std::string_view stored_header) noexcept;
 
 }  // namespace qz

@@ -70,7 +70,8 @@ protected:
         EXPECT_EQ(file.load(catalogs_.path(), "ui", language, build_.layout), load_ok);
         source_.file = file.identity;
         source_path_ = path;
-        return make_catalog(file.contents, file.identity, nullptr, build_.hasher, build_.layout);
+        return make_catalog(file.contents, file.identity, nullptr, build_.hasher, build_.layout,
+                            header_plural_rule(file.contents));
     }
 
     image_publish_result publish(const catalog& made, bool replace = false) {
