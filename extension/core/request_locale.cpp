@@ -165,8 +165,8 @@ std::string_view request_locale::name(locale_category category) const noexcept {
 std::string_view request_locale::languages(locale_category category) const noexcept {
     const std::string_view locale = name(category);
     if (is_untranslated_locale(locale)) return "C";
-    const std::optional<std::string_view> language = non_empty(environment_.value("LANGUAGE"));
-    return language ? *language : locale;
+    const std::string_view language = environment_.value("LANGUAGE").value_or(std::string_view());
+    return language.empty() ? locale : language;
 }
 
 }  // namespace qz
