@@ -6,9 +6,6 @@ qzgettext
 <?php
 require __DIR__ . '/catalogs.inc';
 if (!qz_child_available()) die('skip QZ_TEST_PHP and QZ_TEST_MODULE not set');
-$opcache = qz_run_php(['zend_extension' => 'opcache.so', 'opcache.enable_cli' => 1],
-                      'echo function_exists("opcache_get_status") && opcache_get_status() ? "on" : "off";', __DIR__);
-if ($opcache !== 'on') die('skip opcache cannot be loaded');
 ?>
 --FILE--
 <?php
@@ -83,9 +80,16 @@ for ($i = 0; $i < 300; ++$i) {
 echo json_encode(uses(), JSON_UNESCAPED_UNICODE), "\n", $all, "\n";
 echo qzcatalogstatus()['catalogs'][0]['shared'] ? "mapped\n" : "in the heap\n";
 PHP);
+// The thread-safe test engine is built without opcache: there the engine
+// alone uses the strings, which is checked all the same.
 $opcache = ['zend_extension' => 'opcache.so', 'opcache.enable_cli' => 1, 'opcache.jit' => 'tracing',
             'opcache.jit_buffer_size' => '16M', 'opcache.jit_hot_loop' => 1, 'opcache.jit_hot_func' => 1,
             'opcache.protect_memory' => 1];
+$loaded = qz_run_php(['zend_extension' => 'opcache.so', 'opcache.enable_cli' => 1],
+                     'echo function_exists("opcache_get_status") && opcache_get_status() ? "on" : "off";', __DIR__);
+if ($loaded !== 'on') {
+    $opcache = [];
+}
 $run = fn(array $settings) => qz_run_php($settings + $opcache, 'require $argv[1];', $base,
                                         ["$base/page.php", "$base/locale"]);
 $first = $run(['qzgettext.cacheDirectory' => "$base/cache"]);
