@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,15 @@ void deploy(const temp_dir& root, int version) {
     temp_dir::write_file(
         path + ".new", write_mo(sorted_messages({{"", "Language: de\n"},
                                                  {"Hello", "Hallo " + std::to_string(version)}})));
-    std::filesystem::rename(path + ".new", path);
+    // Windows refuses to replace a file while a load holds it open: a
+    // deploy there tries again, as deployment tools do.
+    std::error_code refused;
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+        std::filesystem::rename(path + ".new", path, refused);
+        if (!refused) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::filesystem::filesystem_error("deploy", path, refused);
 }
 
 // The version the selection serves, or -1 when it serves none.

@@ -181,7 +181,13 @@ TEST_F(image_folder_test, ACopiedImageIsCheckedOnceAndStampedAnew) {
     EXPECT_EQ(translated(*mapped, "Cancel"), "Abbrechen v1");
     catalog_file after;
     ASSERT_EQ(open_catalog_file(image.string().c_str(), after), catalog_file_result::ok);
+#ifdef _WIN32
+    // Windows refuses to replace a file that a process maps: the copy stays,
+    // and the next process checks it whole again.
+    EXPECT_TRUE(same_file(before.identity, after.identity));
+#else
     EXPECT_FALSE(same_file(before.identity, after.identity)) << "published again";
+#endif
     // Now as stamped: a damaged body would no longer be looked at, so a
     // changed size (the header's check) is what still tells.
     catalog* again = map(image_map_result::mapped);
