@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,13 +150,19 @@ TEST(ThreadLocale, ThreadsFormatInTheirOwnLocales) {
     thread_gate gate;
     gate.parties = 2;
     std::string german, plain, german_point, plain_point;
+    // localeconv() fills one structure for the whole process (PHP's own
+    // localeconv() takes a lock around it too): one thread at a time reads it.
+    std::mutex one_reader;
     auto run = [&](const char* locale, std::string& number, std::string& point) {
         ASSERT_EQ(qzplat::_configthreadlocale(qzplat::enable_per_thread_locale),
                   qzplat::disable_per_thread_locale);
         const bool set = qzplat::setlocale(LC_ALL, locale) != nullptr;
         gate_pass(gate);  // both threads have set their locales
         number = formatted(1234.5);
-        point = localeconv()->decimal_point;
+        {
+            std::lock_guard<std::mutex> reading(one_reader);
+            point = localeconv()->decimal_point;
+        }
         gate_pass(gate);
         EXPECT_TRUE(set) << locale;
         qzplat::_configthreadlocale(qzplat::disable_per_thread_locale);
